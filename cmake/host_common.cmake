@@ -1,0 +1,41 @@
+# Host-side helpers shared by the window host and the headless host: command-line options,
+# scripted input, PNG frame output and WAV audio output.
+#
+# Included from the top-level CMakeLists.txt after project(). Sources are found under
+# ORV_ROOT when it is set (to include this file from another build tree), else under
+# CMAKE_SOURCE_DIR. With ORV_BUILD_TESTS on, also builds orv_host_common_tests.
+
+if(DEFINED ORV_ROOT)
+  set(ORV_HOST_COMMON_ROOT "${ORV_ROOT}")
+else()
+  set(ORV_HOST_COMMON_ROOT "${CMAKE_SOURCE_DIR}")
+endif()
+
+find_package(PNG REQUIRED)
+
+add_library(orv_host_common STATIC
+  ${ORV_HOST_COMMON_ROOT}/host/options.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/script.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/png_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/wav_writer.cpp
+)
+target_include_directories(orv_host_common PUBLIC ${ORV_HOST_COMMON_ROOT})
+target_compile_features(orv_host_common PUBLIC cxx_std_20)
+target_compile_options(orv_host_common PRIVATE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
+# png.h stays out of the public headers, so only the library itself needs it.
+target_link_libraries(orv_host_common PRIVATE PNG::PNG)
+
+if(ORV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_executable(orv_host_common_tests
+    ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/script_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/png_writer_test.cpp
+  )
+  target_compile_options(orv_host_common_tests PRIVATE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
+  target_link_libraries(orv_host_common_tests PRIVATE orv_host_common GTest::gtest_main)
+  gtest_discover_tests(orv_host_common_tests)
+endif()

@@ -1,0 +1,270 @@
+#include "host/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace host {
+namespace {
+
+enum class Opt {
+    Data,
+    Headless,
+    Script,
+    Frames,
+    Shot,
+    Record,
+    Wav,
+    TextDump,
+    Fullscreen,
+    Scale,
+    Seed,
+    Part,
+    Help,
+    Version
+};
+
+struct OptionInfo {
+    std::string_view name; // without the leading "--"
+    std::string_view arg;  // name of the value in the usage text; empty for a flag
+    std::string_view help;
+    Opt id;
+};
+
+// One table drives both the parser and the usage text, so the two cannot drift apart.
+constexpr OptionInfo kOptions[] = {
+    {"data", "DIR",
+     "run with DIR as the demo's current directory (default: the content pack built with the "
+     "program)",
+     Opt::Data},
+    {"headless", "",
+     "no window and no audio device; virtual time runs as fast as the machine allows",
+     Opt::Headless},
+    {"script", "FILE", "scripted input", Opt::Script},
+    {"frames", "N", "end the run after frame N has been displayed", Opt::Frames},
+    {"shot", "N:FILE", "write displayed frame N as a PNG (repeatable)", Opt::Shot},
+    {"record", "DIR",
+     "write every displayed frame as a numbered PNG and the audio as audio.wav (or a .mp4/.mkv "
+     "file through ffmpeg)",
+     Opt::Record},
+    {"wav", "FILE", "write the mixed audio as a 16-bit stereo WAV", Opt::Wav},
+    {"text-dump", "FILE", "at the end, write the displayed 80x25 text page as UTF-8",
+     Opt::TextDump},
+    {"fullscreen", "", "start in fullscreen", Opt::Fullscreen},
+    {"scale", "N", "window scale (1..16)", Opt::Scale},
+    {"seed", "N", "fix the random seed (0..4294967295)", Opt::Seed},
+    {"part", "N", "run menu zone N at once (1..15)", Opt::Part},
+    {"help", "", "show this help and exit", Opt::Help},
+    {"version", "", "show the version and exit", Opt::Version},
+};
+
+const OptionInfo *FindOption(std::string_view name) {
+    for (const OptionInfo &o : kOptions) {
+        if (o.name == name)
+            return &o;
+    }
+    return nullptr;
+}
+
+// Whole-string decimal number without sign; nullopt on anything else, including overflow.
+std::optional<uint64_t> ParseUnsigned(std::string_view s) {
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+struct Parser {
+    std::string_view program;
+    HostOptions opts;
+
+    std::string Fail(std::string_view message) const {
+        return std::string(program) + ": " + std::string(message);
+    }
+
+    std::string BadNumber(const OptionInfo &o, std::string_view want,
+                          std::string_view value) const {
+        return Fail("option '--" + std::string(o.name) + "' needs " + std::string(want) +
+                    ", got '" + std::string(value) + "'");
+    }
+
+    // Reads an integer option value limited to lo..hi.
+    std::string Ranged(const OptionInfo &o, std::string_view value, uint64_t lo, uint64_t hi,
+                       std::string_view want, uint64_t &out) const {
+        std::optional<uint64_t> v = ParseUnsigned(value);
+        if (!v || *v < lo || *v > hi)
+            return BadNumber(o, want, value);
+        out = *v;
+        return {};
+    }
+
+    // Stores the value of a value-taking option; returns an error message or "".
+    std::string Apply(const OptionInfo &o, std::string_view value) {
+        uint64_t n = 0;
+        std::string err;
+        switch (o.id) {
+        case Opt::Data:
+            opts.data = std::string(value);
+            break;
+        case Opt::Script:
+            opts.script = std::string(value);
+            break;
+        case Opt::Record:
+            opts.record = std::string(value);
+            break;
+        case Opt::Wav:
+            opts.wav = std::string(value);
+            break;
+        case Opt::TextDump:
+            opts.textDump = std::string(value);
+            break;
+        case Opt::Frames:
+            err = Ranged(o, value, 0, std::numeric_limits<uint64_t>::max(), "a number >= 0", n);
+            if (err.empty())
+                opts.frames = n;
+            break;
+        case Opt::Scale:
+            err = Ranged(o, value, 1, 16, "a number from 1 to 16", n);
+            if (err.empty())
+                opts.scale = static_cast<int>(n);
+            break;
+        case Opt::Part:
+            err = Ranged(o, value, 1, 15, "a number from 1 to 15", n);
+            if (err.empty())
+                opts.part = static_cast<int>(n);
+            break;
+        case Opt::Seed:
+            err = Ranged(o, value, 0, std::numeric_limits<uint32_t>::max(),
+                         "an unsigned 32-bit number", n);
+            if (err.empty())
+                opts.seed = static_cast<uint32_t>(n);
+            break;
+        case Opt::Shot: {
+            // The first ':' separates, so FILE may itself contain ':'.
+            size_t colon = value.find(':');
+            std::optional<uint64_t> frame = colon == std::string_view::npos
+                                                ? std::nullopt
+                                                : ParseUnsigned(value.substr(0, colon));
+            if (!frame || colon + 1 == value.size())
+                return Fail("option '--shot' needs N:FILE (frame number, file), got '" +
+                            std::string(value) + "'");
+            opts.shots.push_back({*frame, std::string(value.substr(colon + 1))});
+            break;
+        }
+        case Opt::Headless:
+        case Opt::Fullscreen:
+        case Opt::Help:
+        case Opt::Version:
+            break;
+        }
+        return err;
+    }
+
+    void SetFlag(Opt id) {
+        switch (id) {
+        case Opt::Headless:
+            opts.headless = true;
+            break;
+        case Opt::Fullscreen:
+            opts.fullscreen = true;
+            break;
+        case Opt::Help:
+            opts.help = true;
+            break;
+        case Opt::Version:
+            opts.version = true;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+bool StartsWithDashes(std::string_view s) { return s.size() >= 2 && s[0] == '-' && s[1] == '-'; }
+
+} // namespace
+
+ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string> &args) {
+    Parser p{program, {}};
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--") {
+            p.opts.dosArgs.insert(p.opts.dosArgs.end(), args.begin() + i + 1, args.end());
+            break;
+        }
+        if (!StartsWithDashes(arg)) {
+            p.opts.dosArgs.emplace_back(arg);
+            continue;
+        }
+        std::string_view body = arg.substr(2);
+        size_t eq = body.find('=');
+        std::string_view name = body.substr(0, eq);
+        const OptionInfo *o = FindOption(name);
+        if (!o)
+            return {p.opts, p.Fail("unknown option '--" + std::string(name) + "' (try --help)")};
+        std::string dashed = "--" + std::string(name);
+        if (o->arg.empty()) {
+            if (eq != std::string_view::npos)
+                return {p.opts, p.Fail("option '" + dashed + "' takes no value")};
+            p.SetFlag(o->id);
+            continue;
+        }
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = body.substr(eq + 1);
+        } else if (i + 1 < args.size() && !StartsWithDashes(args[i + 1])) {
+            // A following "--..." is taken as a forgotten value rather than swallowed;
+            // a value that really starts with "--" can be given as --opt=value.
+            value = args[++i];
+        }
+        if (value.empty())
+            return {p.opts, p.Fail("option '" + dashed + "' needs a value " + std::string(o->arg))};
+        if (std::string err = p.Apply(*o, value); !err.empty())
+            return {p.opts, err};
+    }
+    return {p.opts, {}};
+}
+
+ParseResult ParseHostOptions(int argc, const char *const *argv) {
+    std::string_view program = argc > 0 && argv[0] ? argv[0] : "host";
+    if (size_t slash = program.find_last_of("/\\"); slash != std::string_view::npos)
+        program.remove_prefix(slash + 1);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return ParseHostOptions(program, args);
+}
+
+bool RecordTargetIsVideo(std::string_view path) {
+    if (path.size() < 4)
+        return false;
+    std::string ext(path.substr(path.size() - 4));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".mp4" || ext == ".mkv";
+}
+
+std::string HostUsage(std::string_view program) {
+    auto synopsis = [](const OptionInfo &o) {
+        std::string s = "--" + std::string(o.name);
+        if (!o.arg.empty())
+            s += " " + std::string(o.arg);
+        return s;
+    };
+    size_t width = 0;
+    for (const OptionInfo &o : kOptions)
+        width = std::max(width, synopsis(o).size());
+
+    std::string text = "usage: " + std::string(program) + " [options] [DOS parameters]\n";
+    text += "Parameters not starting with --, and all after a lone --, go to the demo unchanged.\n";
+    text += "Options (--opt VALUE or --opt=VALUE):\n";
+    for (const OptionInfo &o : kOptions) {
+        std::string s = synopsis(o);
+        text += "  " + s + std::string(width - s.size() + 2, ' ') + std::string(o.help) + "\n";
+    }
+    return text;
+}
+
+} // namespace host

@@ -1,0 +1,65 @@
+// Command line of the host programs (show86, setup).
+//
+// Parameters that begin with "--" belong to the host; every other parameter is a DOS parameter
+// and reaches the demo unchanged and in its original order. A bare "--" ends the host's
+// options: everything after it is passed to the demo as-is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// One "--shot N:FILE" request: write displayed frame N to the PNG file FILE.
+struct ShotRequest {
+    uint64_t frame = 0;
+    std::string path;
+
+    bool operator==(const ShotRequest &) const = default;
+};
+
+struct HostOptions {
+    std::optional<std::string> data;     // --data DIR
+    bool headless = false;               // --headless
+    std::optional<std::string> script;   // --script FILE
+    std::optional<uint64_t> frames;      // --frames N
+    std::vector<ShotRequest> shots;      // --shot N:FILE, in command-line order
+    std::optional<std::string> record;   // --record DIR | FILE.mp4 | FILE.mkv
+    std::optional<std::string> wav;      // --wav FILE
+    std::optional<std::string> textDump; // --text-dump FILE
+    bool fullscreen = false;             // --fullscreen
+    std::optional<int> scale;            // --scale N, 1..16
+    std::optional<uint32_t> seed;        // --seed N
+    std::optional<int> part;             // --part N, 1..15
+    bool help = false;                   // --help
+    bool version = false;                // --version
+    std::vector<std::string> dosArgs;    // everything else, unchanged and in order
+
+    bool operator==(const HostOptions &) const = default;
+};
+
+// error is empty on success; otherwise it is a one-line message starting with "PROGRAM: "
+// and opts holds whatever had been parsed before the fault.
+struct ParseResult {
+    HostOptions opts;
+    std::string error;
+};
+
+// Parses args (without the program name). program is used only in error messages.
+// When an option is given more than once the last value wins, except --shot, which collects.
+ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string> &args);
+
+// Same, for main()'s arguments; the program name is the file-name part of argv[0].
+ParseResult ParseHostOptions(int argc, const char *const *argv);
+
+// True when a --record target names a video file (.mp4 or .mkv, any case) rather than a
+// directory of numbered PNGs.
+bool RecordTargetIsVideo(std::string_view path);
+
+// The --help text: a usage line, then one line per option.
+std::string HostUsage(std::string_view program);
+
+} // namespace host

@@ -1,0 +1,76 @@
+#include "host/png_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+
+namespace host {
+namespace {
+
+bool Fail(std::string *error, const std::string &message) {
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace
+
+bool WritePng(const std::string &path, const uint32_t *pixels, int width, int height,
+              std::string *error) {
+    if (!pixels || width <= 0 || height <= 0)
+        return Fail(error, "cannot write '" + path + "': empty image");
+
+    // Unpack to bytes in R, G, B order so the result does not depend on host byte order.
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
+        rgb[i * 3 + 0] = static_cast<uint8_t>(pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
+    }
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+
+    // libpng's simplified API closes the file and deletes it itself when writing fails.
+    const std::string tmp = path + ".tmp";
+    if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), 0, nullptr)) {
+        std::string reason = image.message;
+        png_image_free(&image);
+        std::remove(tmp.c_str());
+        return Fail(error, "cannot write '" + tmp + "': " + reason);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::string reason = std::strerror(errno);
+        std::remove(tmp.c_str());
+        return Fail(error, "cannot rename '" + tmp + "' to '" + path + "': " + reason);
+    }
+    return true;
+}
+
+bool ReadPngRgb(const std::string &path, std::vector<uint32_t> &pixels, int &w, int &h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    // With no background colour libpng composes any alpha onto the buffer, which starts black.
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = 0xFF000000u | uint32_t{rgb[i * 3]} << 16 | uint32_t{rgb[i * 3 + 1]} << 8 |
+                    uint32_t{rgb[i * 3 + 2]};
+    }
+    return true;
+}
+
+} // namespace host

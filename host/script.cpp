@@ -1,0 +1,243 @@
+#include "host/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace host {
+namespace {
+
+// One key of the US layout: its scan code and the characters it types without and with shift.
+struct LayoutKey {
+    uint8_t scan;
+    char normal;
+    char shifted;
+};
+
+constexpr LayoutKey kLayout[] = {
+    {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
+    {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
+    {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
+    {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
+    {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
+    {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
+    {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
+    {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+    {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
+    {0x34, '.', '>'}, {0x35, '/', '?'},
+};
+
+struct NamedKey {
+    std::string_view name;
+    KeyStroke key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Esc", {0x01, 0x1B, false}},   {"Enter", {0x1C, 0x0D, false}},
+    {"Space", {0x39, 0x20, false}}, {"Backspace", {0x0E, 0x08, false}},
+    {"Up", {0x48, 0x00, false}},    {"Left", {0x4B, 0x00, false}},
+    {"Right", {0x4D, 0x00, false}}, {"Down", {0x50, 0x00, false}},
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits off the next blank-separated token of rest; "" when none is left.
+std::string_view NextToken(std::string_view &rest) {
+    size_t start = 0;
+    while (start < rest.size() && IsBlank(rest[start]))
+        ++start;
+    size_t end = start;
+    while (end < rest.size() && !IsBlank(rest[end]))
+        ++end;
+    std::string_view token = rest.substr(start, end - start);
+    rest.remove_prefix(end);
+    return token;
+}
+
+template <typename T> std::optional<T> ParseNumber(std::string_view s) {
+    T v{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+// Parses the part of a line after its frame number, appending its events to out.
+// Returns an error message, or "" on success.
+std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<ScriptEvent> &out) {
+    using Kind = ScriptEvent::Kind;
+    std::string_view action = NextToken(rest);
+    if (action.empty())
+        return "missing action after frame " + std::to_string(frame);
+
+    if (action == "type") {
+        // The text keeps its leading and trailing spaces, so only one separator is dropped.
+        if (rest.size() < 2 || rest[0] != ' ')
+            return "'type' needs text after a single space";
+        for (char c : rest.substr(1)) {
+            std::optional<KeyStroke> key = KeyFromChar(c);
+            if (!key)
+                return "cannot type character code " +
+                       std::to_string(static_cast<unsigned char>(c)) + " (only printable ASCII)";
+            out.push_back({frame, Kind::Key, 0, 0, *key, 0});
+        }
+        out.push_back({frame, Kind::Key, 0, 0, *KeyFromName("Enter"), 0});
+        return {};
+    }
+
+    std::string_view args[3];
+    size_t argc = 0;
+    for (std::string_view t = NextToken(rest); !t.empty(); t = NextToken(rest)) {
+        if (argc == std::size(args))
+            return "unexpected " + Quote(t) + " after " + Quote(action);
+        args[argc++] = t;
+    }
+    auto expect = [&](size_t n, std::string_view usage) -> std::string {
+        if (argc == n)
+            return {};
+        if (argc > n)
+            return "unexpected " + Quote(args[n]) + " after " + Quote(action);
+        return Quote(action) + " needs " + std::string(usage);
+    };
+
+    if (action == "down" || action == "up" || action == "click") {
+        if (std::string err = expect(0, ""); !err.empty())
+            return err;
+        if (action == "up") {
+            out.push_back({frame, Kind::MouseUp});
+        } else {
+            out.push_back({frame, Kind::MouseDown});
+            if (action == "click") {
+                if (frame == std::numeric_limits<uint64_t>::max())
+                    return "frame too large for 'click'";
+                out.push_back({frame + 1, Kind::MouseUp});
+            }
+        }
+        return {};
+    }
+    if (action == "move") {
+        if (std::string err = expect(2, "DX DY"); !err.empty())
+            return err;
+        std::optional<int> dx = ParseNumber<int>(args[0]);
+        std::optional<int> dy = ParseNumber<int>(args[1]);
+        if (!dx || !dy)
+            return "'move' needs integer DX DY, got " + Quote(args[0]) + " " + Quote(args[1]);
+        out.push_back({frame, Kind::Move, *dx, *dy});
+        return {};
+    }
+    if (action == "key" || action == "hold" || action == "release") {
+        if (std::string err = expect(1, "a key name"); !err.empty())
+            return err;
+        std::optional<KeyStroke> key = KeyFromName(args[0]);
+        if (!key)
+            return "unknown key " + Quote(args[0]);
+        Kind kind = action == "key" ? Kind::Key : action == "hold" ? Kind::Hold : Kind::Release;
+        out.push_back({frame, kind, 0, 0, *key, 0});
+        return {};
+    }
+    if (action == "joy") {
+        if (std::string err = expect(2, "a button 1..4 and 'down' or 'up'"); !err.empty())
+            return err;
+        std::optional<int> button = ParseNumber<int>(args[0]);
+        if (!button || *button < 1 || *button > 4)
+            return "joystick button must be 1..4, got " + Quote(args[0]);
+        if (args[1] != "down" && args[1] != "up")
+            return "'joy' needs 'down' or 'up', got " + Quote(args[1]);
+        out.push_back({frame, args[1] == "down" ? Kind::JoyDown : Kind::JoyUp, 0, 0, {}, *button});
+        return {};
+    }
+    return "unknown action " + Quote(action);
+}
+
+// linePrefix(n) gives the text that starts an error about line n.
+template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix linePrefix) {
+    std::vector<ScriptEvent> events;
+    uint64_t lastFrame = 0;
+    size_t lineNo = 0;
+    while (!text.empty()) {
+        size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty() && line[0] == '#')
+            continue;
+        std::string_view rest = line;
+        std::string_view frameText = NextToken(rest);
+        if (frameText.empty())
+            continue;
+
+        auto fail = [&](const std::string &message) {
+            return ScriptResult{{}, linePrefix(lineNo) + message};
+        };
+        std::optional<uint64_t> frame = ParseNumber<uint64_t>(frameText);
+        if (!frame)
+            return fail("frame must be a non-negative integer, got " + Quote(frameText));
+        if (*frame < lastFrame)
+            return fail("frame " + std::to_string(*frame) + " comes after frame " +
+                        std::to_string(lastFrame));
+        lastFrame = *frame;
+        if (std::string err = ParseAction(*frame, rest, events); !err.empty())
+            return fail(err);
+    }
+    // Only click releases can be out of order; a stable sort keeps same-frame events in
+    // the order they were written.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent &a, const ScriptEvent &b) { return a.frame < b.frame; });
+    return {std::move(events), {}};
+}
+
+} // namespace
+
+std::optional<KeyStroke> KeyFromChar(char c) {
+    if (c == ' ')
+        return KeyStroke{0x39, 0x20, false};
+    for (const LayoutKey &k : kLayout) {
+        if (c == k.normal)
+            return KeyStroke{k.scan, static_cast<uint8_t>(c), false};
+        if (c == k.shifted)
+            return KeyStroke{k.scan, static_cast<uint8_t>(c), true};
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyStroke> KeyFromName(std::string_view name) {
+    for (const NamedKey &k : kNamedKeys) {
+        if (EqualsNoCase(name, k.name))
+            return k.key;
+    }
+    if (name.size() == 1 && name[0] != ' ')
+        return KeyFromChar(name[0]);
+    return std::nullopt;
+}
+
+ScriptResult ParseScript(std::string_view text) {
+    return Parse(text, [](size_t line) { return "line " + std::to_string(line) + ": "; });
+}
+
+ScriptResult LoadScript(const std::string &path) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec))
+        return {{}, "cannot read script '" + path + "'"};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {{}, "cannot read script '" + path + "'"};
+    return Parse(text, [&](size_t line) { return path + ":" + std::to_string(line) + ": "; });
+}
+
+} // namespace host

@@ -1,0 +1,69 @@
+// Scripted input: a text file of timed mouse, keyboard and joystick events.
+//
+// One event per line: "FRAME ACTION [ARGS]". A line whose first character is '#' is a comment;
+// blank lines are ignored; a trailing '\r' is dropped. FRAME is a non-negative integer and
+// must not be smaller than the previous line's frame; lines that share a frame act in order.
+//
+//   down | up               left mouse button pressed / released
+//   click                   pressed at FRAME, released at FRAME+1
+//   move DX DY              relative mouse motion in mickeys (signed)
+//   key NAME                one keystroke
+//   type TEXT               one keystroke per character of TEXT, then Enter; TEXT is the
+//                           rest of the line after the single space following "type"
+//   hold NAME | release NAME   key held down / let go
+//   joy B down | joy B up   joystick button B (1..4)
+//
+// NAME is Esc, Enter, Space, Left, Right, Up, Down or Backspace (any case), or exactly one
+// printable ASCII character other than space (case matters: "K" is shift+k).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// A PC keystroke: set-1 make scan code, BIOS character code, and whether shift is held
+// (US keyboard layout).
+struct KeyStroke {
+    uint8_t scan = 0;
+    uint8_t ascii = 0;
+    bool shift = false;
+
+    bool operator==(const KeyStroke &) const = default;
+};
+
+// A named key (see above) or a single printable non-space character; nullopt otherwise.
+std::optional<KeyStroke> KeyFromName(std::string_view name);
+
+// The keystroke that types c on a US keyboard; ' ' gives Space. nullopt outside 32..126.
+std::optional<KeyStroke> KeyFromChar(char c);
+
+struct ScriptEvent {
+    enum class Kind { MouseDown, MouseUp, Move, Key, Hold, Release, JoyDown, JoyUp };
+
+    uint64_t frame = 0;
+    Kind kind = Kind::Key;
+    int dx = 0, dy = 0; // Move
+    KeyStroke key{};    // Key, Hold, Release
+    int joyButton = 0;  // JoyDown, JoyUp: 1..4
+
+    bool operator==(const ScriptEvent &) const = default;
+};
+
+// events are sorted stably by frame (a click's release joins the events of the next frame
+// after those written before it). On error, error names the line and events is empty.
+struct ScriptResult {
+    std::vector<ScriptEvent> events;
+    std::string error;
+};
+
+// Errors read "line N: message".
+ScriptResult ParseScript(std::string_view text);
+
+// Errors read "PATH:N: message", or say the file could not be read.
+ScriptResult LoadScript(const std::string &path);
+
+} // namespace host

@@ -1,0 +1,59 @@
+// What both hosts share: the scripted input, the frame limit, shots, recording and the text
+// dump. A Session is the pc::Host; the window host adds a window, real input and pacing by
+// overriding OnFrame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/options.h"
+#include "host/script.h"
+#include "host/wav_writer.h"
+#include "platform/host_link.h"
+#include "platform/render.h"
+
+namespace host {
+
+class Session : public pc::Host {
+public:
+    Session(const HostOptions& options, std::string programName);
+    ~Session() override;
+
+    // Loads the script and checks the output paths. On failure returns false with a one-line
+    // message in *error, and nothing has been written.
+    bool Prepare(std::string* error);
+
+    void FrameDone(uint64_t number) final;
+    void Stdout(std::string_view bytes) override;
+
+    // After the program has ended: the text dump. Returns false with a message on failure.
+    bool Finish(std::string* error);
+
+protected:
+    // Called at every frame hand-off after the script's input for the next frame has been
+    // delivered. May throw pc::ProgramEnd to end the run.
+    virtual void OnFrame(uint64_t number) { (void)number; }
+    // The finished frame, rendered at most once per hand-off.
+    const pc::FrameImage& Picture();
+    const HostOptions& Options() const { return options_; }
+    const std::string& ProgramName() const { return programName_; }
+
+private:
+    void DeliverScript(uint64_t frame);
+    void WriteShots(uint64_t number);
+
+    HostOptions options_;
+    std::string programName_;
+    std::vector<ScriptEvent> events_;
+    size_t nextEvent_ = 0;
+    std::unique_ptr<pc::FrameImage> frame_;
+    uint64_t renderedFrame_ = UINT64_MAX;
+    uint64_t currentFrame_ = 0;
+    bool recordPngs_ = false;
+    std::vector<uint8_t> pendingBreaks_; // keys typed last frame, to come up now
+};
+
+} // namespace host

@@ -1,0 +1,5 @@
+// setup: the Sound Blaster configuration dialogue on the virtual PC.
+#include "host/main_common.h"
+#include "setup/setup.h"
+
+int main(int argc, char** argv) { return host::HostMain(argc, argv, "setup", RunSetup); }

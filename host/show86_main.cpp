@@ -1,0 +1,5 @@
+// show86: the demo on the virtual PC.
+#include "host/main_common.h"
+#include "shell/show86.h"
+
+int main(int argc, char** argv) { return host::HostMain(argc, argv, "show86", RunShow86); }

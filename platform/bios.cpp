@@ -1,0 +1,209 @@
+// BIOS video, keyboard and joystick services of the virtual PC.
+#include "platform/bios.h"
+
+#include <cstring>
+
+#include "platform/font.h"
+#include "platform/machine_state.h"
+#include "platform/memory.h"
+
+namespace pc {
+
+namespace {
+
+void Charge(uint32_t ns) {
+    NoteOtherActivity();
+    Advance(ns);
+}
+
+// The cursor position lives in the BIOS data area (0040h:0050h for page 0) and in the CRTC.
+void StoreCursor() {
+    Machine& m = M();
+    m.biosData[0x50] = m.cursorColumn;
+    m.biosData[0x51] = m.cursorRow;
+    const uint16_t location = static_cast<uint16_t>(m.cursorRow * 80 + m.cursorColumn);
+    m.vga.crtc[0x0E] = static_cast<uint8_t>(location >> 8);
+    m.vga.crtc[0x0F] = static_cast<uint8_t>(location);
+}
+
+void ScrollUp(uint8_t attribute) {
+    uint8_t* text = M().vga.text.data();
+    std::memmove(text, text + 160, 24 * 160);
+    for (int i = 0; i < 80; ++i) {
+        text[24 * 160 + 2 * i] = 0x20;
+        text[24 * 160 + 2 * i + 1] = attribute;
+    }
+}
+
+void PutCell(uint8_t ch, uint8_t attribute, bool keepAttribute) {
+    Machine& m = M();
+    uint8_t* cell = m.vga.text.data() + (m.cursorRow * 80 + m.cursorColumn) * 2;
+    cell[0] = ch;
+    if (!keepAttribute)
+        cell[1] = attribute;
+}
+
+// One character as the teletype and the string writer treat it. Returns with the cursor on
+// the next cell; past column 79 it wraps to the next row, which may be row 25 when the write
+// ended on the last cell of the screen.
+void Emit(uint8_t ch, uint8_t attribute, bool keepAttribute) {
+    Machine& m = M();
+    if (m.vga.mode != VideoMode::Text80)
+        return;
+    switch (ch) {
+    case 0x07: return; // bell
+    case 0x08:
+        if (m.cursorColumn > 0)
+            --m.cursorColumn;
+        return;
+    case 0x0D: m.cursorColumn = 0; return;
+    case 0x0A:
+        if (m.cursorRow >= 24) {
+            ScrollUp(0x07);
+            m.cursorRow = 24;
+        } else {
+            ++m.cursorRow;
+        }
+        return;
+    default: break;
+    }
+    if (m.cursorRow > 24) {
+        ScrollUp(0x07);
+        m.cursorRow = 24;
+    }
+    PutCell(ch, attribute, keepAttribute);
+    if (++m.cursorColumn >= 80) {
+        m.cursorColumn = 0;
+        ++m.cursorRow;
+    }
+}
+
+} // namespace
+
+void BiosSetMode(uint8_t mode) {
+    Machine& m = M();
+    Charge(m.config.profile.modeSetNs);
+    switch (mode & 0x7F) {
+    case 0x03: VgaSetMode(VideoMode::Text80); break;
+    case 0x0D: VgaSetMode(VideoMode::Planar320); break;
+    case 0x0E: VgaSetMode(VideoMode::Planar640); break;
+    case 0x13: VgaSetMode(VideoMode::Linear320); break;
+    default: return; // a mode this card does not offer: nothing changes
+    }
+    m.cursorColumn = m.cursorRow = 0;
+    StoreCursor();
+    m.biosData[0x49] = mode & 0x7F;
+}
+
+void BiosSetCursorShape(uint8_t startLine, uint8_t endLine) {
+    Machine& m = M();
+    Charge(m.config.profile.biosCallNs);
+    m.vga.crtc[0x0A] = startLine;
+    m.vga.crtc[0x0B] = endLine;
+    m.biosData[0x60] = endLine;
+    m.biosData[0x61] = startLine;
+}
+
+void BiosSetCursor(uint8_t column, uint8_t row) {
+    Machine& m = M();
+    Charge(m.config.profile.biosCallNs);
+    m.cursorColumn = column;
+    m.cursorRow = row;
+    StoreCursor();
+}
+
+uint8_t BiosCursorRow() {
+    Charge(M().config.profile.biosCallNs);
+    return M().cursorRow;
+}
+
+uint8_t BiosCursorColumn() {
+    Charge(M().config.profile.biosCallNs);
+    return M().cursorColumn;
+}
+
+void BiosTeletype(uint8_t ch) {
+    Machine& m = M();
+    Charge(m.config.profile.teletypeNs);
+    if (m.cursorRow > 24 && ch != 0x0D && ch != 0x08 && ch != 0x07) {
+        ScrollUp(0x07);
+        m.cursorRow = 24;
+    }
+    Emit(ch, 0x07, true);
+    StoreCursor();
+}
+
+void BiosWriteString(const char* text, uint32_t length, uint8_t column, uint8_t row,
+                     uint8_t attribute) {
+    Machine& m = M();
+    Charge(m.config.profile.biosCallNs + length * (m.config.profile.teletypeNs / 4));
+    m.cursorColumn = column < 80 ? column : 79;
+    m.cursorRow = row;
+    for (uint32_t i = 0; i < length; ++i)
+        Emit(static_cast<uint8_t>(text[i]), attribute, false);
+    StoreCursor();
+}
+
+uint16_t BiosReadKey() {
+    Machine& m = M();
+    while (m.keyCount == 0) {
+        Charge(m.config.profile.biosCallNs);
+        JumpToNextFrame(); // keystrokes arrive only with the next frame's input
+    }
+    Charge(m.config.profile.biosCallNs);
+    const uint16_t key = m.keyBuffer[m.keyHead];
+    m.keyHead = static_cast<uint8_t>((m.keyHead + 1) % m.keyBuffer.size());
+    --m.keyCount;
+    return key;
+}
+
+bool BiosCheckKey(uint16_t* keystroke) {
+    Machine& m = M();
+    const uint32_t streak = m.keyboardPollStreak;
+    Charge(m.config.profile.biosCallNs);
+    if (m.keyCount == 0) {
+        // A program asking again and again, with nothing else in between, is waiting: the
+        // answer cannot change before the next frame's input.
+        if (streak > 0)
+            JumpToNextFrame();
+        m.keyboardPollStreak = streak + 1;
+        if (m.keyCount == 0)
+            return false;
+    }
+    m.keyboardPollStreak = 0;
+    if (keystroke)
+        *keystroke = m.keyBuffer[m.keyHead];
+    return true;
+}
+
+uint8_t BiosShiftFlags() {
+    Machine& m = M();
+    const uint32_t streak = m.keyboardPollStreak;
+    Charge(m.config.profile.biosCallNs);
+    m.keyboardPollStreak = streak + 1;
+    return m.biosData[kKeyboardFlagsOffset];
+}
+
+uint8_t BiosJoystickSwitches() {
+    Machine& m = M();
+    Charge(m.config.profile.joystickCallNs);
+    return static_cast<uint8_t>(~(m.joystickButtons << 4) & 0xF0);
+}
+
+void ResetBios() {
+    Machine& m = M();
+    m.keyHead = m.keyCount = 0;
+    m.port60 = 0x9C; // the break code of the Enter key that started the program
+    m.cursorColumn = m.cursorRow = 0;
+    m.rom.fill(0xFF);
+    std::memcpy(m.rom.data() + kRomFontOffset, kFont8x8, 128 * 8);
+    // The ROM holds 1170 bytes from FA6Eh to the end of the segment; the upper half of the
+    // 256-glyph table would run past it, so only the first 128 glyphs are in the ROM, as on
+    // the real machine. The rest of the ROM area stays FFh.
+    m.biosData[kKeyboardFlagsOffset] = 0x20; // Num Lock on, as most BIOSes start
+    m.biosData[0x49] = 0x03;
+    m.biosData[0x4A] = 80;
+    StoreCursor();
+}
+
+} // namespace pc

@@ -1,0 +1,118 @@
+// The virtual clock, the beam derived from it, and the frame hand-off to the host.
+//
+// Frame n is scanned out from n * kFrameNs (line 0) on. Lines 0..399 are displayed; the
+// vertical retrace (3DAh bit 3) covers lines 412 and 413. The hand-off of frame n happens when
+// the clock reaches the start of its retrace: the picture of frame n is then complete, and
+// what the program does from there on shows in frame n + 1.
+#include "platform/clock.h"
+
+#include "platform/machine_state.h"
+
+namespace pc {
+
+namespace {
+
+uint64_t RetraceStart(uint64_t frame) { return frame * kFrameNs + kRetraceFirstLine * kLineNs; }
+
+uint8_t StatusAt(uint64_t t) {
+    const uint64_t pos = t % kFrameNs;
+    const uint64_t line = pos / kLineNs;
+    const uint64_t x = pos % kLineNs;
+    uint8_t status = 0;
+    if (line >= kDisplayLines || x >= kLineDisplayNs)
+        status |= 0x01;
+    if (line >= kRetraceFirstLine && line <= kRetraceLastLine)
+        status |= 0x08;
+    return status;
+}
+
+// The first instant after t at which StatusAt changes bit 3 (onlyRetrace) or any bit.
+uint64_t NextChange(uint64_t t, bool onlyRetrace) {
+    const uint64_t frameStart = t - t % kFrameNs;
+    const uint64_t pos = t - frameStart;
+    const uint64_t line = pos / kLineNs;
+    const uint64_t retraceBegin = kRetraceFirstLine * kLineNs;
+    const uint64_t retraceEnd = (kRetraceLastLine + 1) * kLineNs;
+    if (onlyRetrace) {
+        if (pos < retraceBegin)
+            return frameStart + retraceBegin;
+        if (pos < retraceEnd)
+            return frameStart + retraceEnd;
+        return frameStart + kFrameNs + retraceBegin;
+    }
+    if (line < kDisplayLines) {
+        const uint64_t x = pos % kLineNs;
+        const uint64_t lineStart = frameStart + line * kLineNs;
+        return x < kLineDisplayNs ? lineStart + kLineDisplayNs : lineStart + kLineNs;
+    }
+    if (pos < retraceBegin)
+        return frameStart + retraceBegin;
+    if (pos < retraceEnd)
+        return frameStart + retraceEnd;
+    return frameStart + kFrameNs; // display of the next frame begins
+}
+
+void HandOff() {
+    Machine& m = M();
+    const uint64_t number = m.frame;
+    if (m.host)
+        m.host->FrameDone(number);
+    // Latch what the next frame will show: registers and palette as they stand now.
+    m.frame = number + 1;
+    m.nextHandOff = RetraceStart(m.frame);
+    m.frameMode = m.vga.mode;
+    m.frameStart = CrtcStartAddress();
+    m.frameMaxScan = m.vga.crtc[0x09];
+    m.frameDac = m.vga.dac;
+    m.dacEvents.clear();
+    m.dacEventsOverflow = false;
+}
+
+} // namespace
+
+uint64_t Now() { return M().now; }
+
+void Advance(uint64_t ns) {
+    Machine& m = M();
+    m.now += ns;
+    while (m.now >= m.nextHandOff)
+        HandOff();
+}
+
+uint64_t FrameNumber() { return M().frame; }
+
+uint32_t BeamLine() { return static_cast<uint32_t>((M().now % kFrameNs) / kLineNs); }
+
+uint8_t InputStatus1() { return StatusAt(M().now); }
+
+void JumpToNextStatusChange(bool onlyRetrace) {
+    Machine& m = M();
+    const uint64_t target = NextChange(m.now, onlyRetrace);
+    if (target > m.now)
+        Advance(target - m.now);
+}
+
+void JumpToNextFrame() {
+    Machine& m = M();
+    if (m.nextHandOff > m.now)
+        Advance(m.nextHandOff - m.now);
+}
+
+MachineProfile& Profile() { return M().config.profile; }
+
+void ResetClock() {
+    Machine& m = M();
+    m.now = 0;
+    m.frame = 0;
+    m.nextHandOff = RetraceStart(0);
+    m.statusStreak = 0;
+    m.keyboardPollStreak = 0;
+    m.frameMode = VideoMode::Text80;
+    m.frameStart = 0;
+    m.frameMaxScan = 0x4F;
+    m.dacEvents.clear();
+    m.dacEvents.reserve(1 << 16);
+    m.dacEventsOverflow = false;
+}
+
+} // namespace pc

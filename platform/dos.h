@@ -1,0 +1,78 @@
+// The DOS services of the virtual PC (int 21h): files in the current directory, memory
+// blocks, the console device and its IOCTL, program exit.
+//
+// File names are matched without regard to case, as DOS matched them ("FunPart.TIT" opens a
+// file stored as FUNPART.TIT), and only inside the current directory: a name that holds a
+// path separator, a drive or ".." is not found.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// DOS error codes.
+inline constexpr uint16_t kErrFileNotFound = 2;
+inline constexpr uint16_t kErrTooManyFiles = 4;
+inline constexpr uint16_t kErrAccessDenied = 5;
+inline constexpr uint16_t kErrInvalidHandle = 6;
+inline constexpr uint16_t kErrArenaTrashed = 7;
+inline constexpr uint16_t kErrInsufficientMemory = 8;
+inline constexpr uint16_t kErrInvalidBlock = 9;
+
+// The result of a DOS call: error 0 means success and `value` holds the result (a handle,
+// a byte count, a segment, a file position); otherwise `value` holds what DOS leaves in the
+// register (for a failed allocation: the largest block available, in paragraphs).
+struct DosResult {
+    uint32_t value = 0;
+    uint16_t error = 0;
+};
+
+enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+
+inline constexpr uint16_t kStdin = 0;
+inline constexpr uint16_t kStdout = 1;
+
+// The current directory (the demo's data folder). Set by the host before the program starts.
+void SetCurrentDirectory(const std::filesystem::path& dir);
+const std::filesystem::path& CurrentDirectory();
+
+// The command tail of the program segment prefix: the DOS parameters separated by blanks, at
+// most 127 characters, as DOS passed them.
+void SetCommandTail(std::string_view tail);
+const std::string& CommandTail();
+
+DosResult DosOpen(std::string_view name, OpenMode mode);                   // 3Dh
+DosResult DosCreate(std::string_view name);                                // 3Ch
+DosResult DosClose(uint16_t handle);                                       // 3Eh
+DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count);          // 3Fh into the program's own data
+DosResult DosReadToSegment(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
+DosResult DosWrite(uint16_t handle, const uint8_t* src, uint32_t count);   // 40h
+DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence);         // 42h: 0 start, 1 here, 2 end
+
+// Standard output: the text goes through the BIOS teletype onto the text screen and to the
+// host's standard output as well.
+void DosWriteStdout(std::string_view text);
+// Standard input in cooked mode: keys from the BIOS keyboard, echoed, Backspace edits, Enter
+// ends the line (the line end is echoed as CR LF and not returned).
+std::string DosReadLine();
+
+uint16_t DosIoctlGetInfo(uint16_t handle);            // 4400h
+void DosIoctlSetInfo(uint16_t handle, uint16_t info); // 4401h
+
+DosResult DosAllocate(uint16_t paragraphs); // 48h
+DosResult DosFree(uint16_t segment);        // 49h
+void DosSetUpperMemoryLink(uint16_t link);  // 5803h
+
+// Ends the program with the exit code (4Ch). Never returns: it unwinds to the host.
+[[noreturn]] void DosExit(uint8_t code);
+
+// Thrown by DosExit and by a host that ends the run (frame limit, window closed).
+struct ProgramEnd {
+    int code = 0;
+    std::string reason; // empty for the program's own exit
+};
+
+} // namespace pc

@@ -1,0 +1,110 @@
+// The global record of the virtual PC, for the platform's own units only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <cstdio>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/host_link.h"
+#include "platform/vga.h"
+
+namespace pc {
+
+// A DAC entry committed while a frame was being scanned out, and the scan line from which
+// it shows.
+struct DacEvent {
+    uint16_t line;
+    uint8_t index;
+    DacColour colour;
+};
+
+struct ArenaBlock {
+    uint16_t segment = 0;
+    uint32_t paragraphs = 0;
+    std::unique_ptr<uint8_t[]> memory; // 65536 bytes
+};
+
+struct OpenFile {
+    bool used = false;
+    std::FILE* stream = nullptr;
+    bool writable = false;
+    std::string name;
+};
+
+struct Machine {
+    MachineConfig config{};
+    Host* host = nullptr;
+
+    // Clock and beam.
+    uint64_t now = 0;
+    uint64_t frame = 0;        // number of the frame being scanned out
+    uint64_t nextHandOff = 0;  // time of the next retrace start
+    // Polling: consecutive 3DAh reads with nothing else in between.
+    uint32_t statusStreak = 0;
+    uint8_t lastStatus = 0;
+    uint32_t keyboardPollStreak = 0;
+
+    // Display state latched at the last hand-off, for the frame being scanned out.
+    VideoMode frameMode = VideoMode::Text80;
+    uint16_t frameStart = 0;
+    uint8_t frameMaxScan = 15;
+    std::array<DacColour, 256> frameDac{};
+    std::vector<DacEvent> dacEvents; // capacity reserved at power-on, never grows per frame
+    bool dacEventsOverflow = false;
+
+    VgaState vga;
+
+    // Keyboard: the BIOS buffer (16 keystrokes), port 60h and the flag byte lives in 0040h.
+    std::array<uint16_t, 16> keyBuffer{};
+    uint8_t keyHead = 0, keyCount = 0;
+    uint8_t port60 = 0;
+
+    // Mouse driver and joystick.
+    int32_t mickeysX = 0, mickeysY = 0;
+    int16_t mouseX = 320, mouseY = 100;
+    int32_t mouseSubY = 0;
+    bool mouseLeft = false;
+    uint8_t joystickButtons = 0; // bit 0 = button 1 pressed
+
+    // Cursor of page 0 (also in the BIOS data area).
+    uint8_t cursorColumn = 0, cursorRow = 0;
+
+    // Fixed memory blocks: BIOS data area and ROM.
+    std::array<uint8_t, 65536> biosData{};
+    std::array<uint8_t, 65536> rom{};
+    std::array<uint8_t, 65536> nowhere{}; // reads FFh, writes vanish
+
+    // Conventional memory arena: first paragraph and size, the blocks in address order.
+    uint16_t arenaFirst = 0x1000;
+    uint32_t arenaParagraphs = 0;
+    std::vector<ArenaBlock> blocks;
+    std::array<int32_t, 65536> blockAt{}; // segment -> index into blocks + 1, 0 = none
+    bool umbLinked = true;
+
+    // DOS.
+    std::filesystem::path currentDir = ".";
+    std::string commandTail;
+    std::array<OpenFile, 20> files{};
+    uint16_t stdinInfo = 0x80D3;
+    uint16_t stdoutInfo = 0x80D3;
+
+    // Runtime.
+    uint32_t randSeed = 0;
+};
+
+Machine& M();
+
+// Hooks between the platform's units.
+void ResetClock();
+void ResetVga();
+void ResetBios();
+void ResetMemory(uint32_t arenaParagraphs);
+void ResetDos();
+void NoteOtherActivity(); // anything but a 3DAh read breaks a polling streak
+
+} // namespace pc

@@ -1,0 +1,166 @@
+// Segments, their backing blocks, and the conventional-memory arena.
+#include "platform/memory.h"
+
+#include <algorithm>
+
+#include "platform/machine_state.h"
+
+namespace pc {
+
+Segment Resolve(uint16_t segment) {
+    Machine& m = M();
+    switch (segment) {
+    case kVideoSegment:
+        if (m.vga.mode == VideoMode::Linear320)
+            return {m.vga.linear.data(), true, false};
+        if (m.vga.mode == VideoMode::Text80)
+            return {m.nowhere.data(), false, true};
+        return {nullptr, true, false};
+    case kTextSegment: return {m.vga.text.data(), true, false};
+    case kBiosDataSegment: return {m.biosData.data(), false, false};
+    case kRomSegment: return {m.rom.data(), false, true};
+    default: break;
+    }
+    if (const int32_t index = m.blockAt[segment]; index > 0)
+        return {m.blocks[static_cast<size_t>(index - 1)].memory.get(), false, false};
+    return {m.nowhere.data(), false, true};
+}
+
+void ChargeVideo(uint32_t reads, uint32_t writes) {
+    const MachineProfile& p = Profile();
+    NoteOtherActivity();
+    Advance(static_cast<uint64_t>(reads) * p.videoReadNs +
+            static_cast<uint64_t>(writes) * p.videoWriteNs);
+}
+
+uint8_t ReadByte(uint16_t segment, uint16_t offset) {
+    const Segment s = Resolve(segment);
+    if (s.video)
+        ChargeVideo(1, 0);
+    if (!s.linear)
+        return PlanarRead(offset);
+    return s.linear[offset];
+}
+
+void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    const Segment s = Resolve(segment);
+    if (s.video)
+        ChargeVideo(0, 1);
+    if (!s.linear)
+        PlanarWrite(offset, value);
+    else if (!s.readOnly)
+        s.linear[offset] = value;
+}
+
+void CopyBytes(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOff, uint32_t count) {
+    const Segment src = Resolve(srcSeg);
+    const Segment dst = Resolve(dstSeg);
+    if (src.linear && dst.linear) {
+        if (!dst.readOnly)
+            for (uint32_t i = 0; i < count; ++i)
+                dst.linear[static_cast<uint16_t>(dstOff + i)] =
+                    src.linear[static_cast<uint16_t>(srcOff + i)];
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t so = static_cast<uint16_t>(srcOff + i);
+            const uint16_t d = static_cast<uint16_t>(dstOff + i);
+            const uint8_t b = src.linear ? src.linear[so] : PlanarRead(so);
+            if (!dst.linear)
+                PlanarWrite(d, b);
+            else if (!dst.readOnly)
+                dst.linear[d] = b;
+        }
+    }
+    ChargeVideo(src.video ? count : 0, dst.video ? count : 0);
+}
+
+void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
+    const Segment s = Resolve(segment);
+    if (!s.linear) {
+        for (uint32_t i = 0; i < count; ++i)
+            PlanarWrite(static_cast<uint16_t>(offset + i), value);
+    } else if (!s.readOnly) {
+        if (static_cast<uint32_t>(offset) + count <= 65536) {
+            std::fill_n(s.linear + offset, count, value);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                s.linear[static_cast<uint16_t>(offset + i)] = value;
+        }
+    }
+    if (s.video)
+        ChargeVideo(0, count);
+}
+
+// The arena keeps its blocks in address order; allocation is first fit, as DOS does by
+// default.
+uint16_t ArenaAllocate(uint32_t paragraphs) {
+    Machine& m = M();
+    if (paragraphs == 0)
+        paragraphs = 1;
+    uint32_t cursor = m.arenaFirst;
+    const uint32_t end = m.arenaFirst + m.arenaParagraphs;
+    size_t insertAt = 0;
+    for (; insertAt <= m.blocks.size(); ++insertAt) {
+        const uint32_t gapEnd = insertAt < m.blocks.size() ? m.blocks[insertAt].segment : end;
+        if (gapEnd >= cursor && gapEnd - cursor >= paragraphs)
+            break;
+        if (insertAt < m.blocks.size())
+            cursor = m.blocks[insertAt].segment + m.blocks[insertAt].paragraphs;
+    }
+    if (insertAt > m.blocks.size() || cursor > 0xFFFF)
+        return 0;
+    ArenaBlock block;
+    block.segment = static_cast<uint16_t>(cursor);
+    block.paragraphs = paragraphs;
+    block.memory = std::make_unique<uint8_t[]>(65536);
+    m.blocks.insert(m.blocks.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(block));
+    for (size_t i = insertAt; i < m.blocks.size(); ++i)
+        m.blockAt[m.blocks[i].segment] = static_cast<int32_t>(i + 1);
+    return static_cast<uint16_t>(cursor);
+}
+
+bool ArenaFree(uint16_t segment) {
+    Machine& m = M();
+    const int32_t index = m.blockAt[segment];
+    if (index <= 0)
+        return false;
+    m.blockAt[segment] = 0;
+    m.blocks.erase(m.blocks.begin() + (index - 1));
+    for (size_t i = static_cast<size_t>(index - 1); i < m.blocks.size(); ++i)
+        m.blockAt[m.blocks[i].segment] = static_cast<int32_t>(i + 1);
+    return true;
+}
+
+uint32_t ArenaLargestFree() {
+    const Machine& m = M();
+    uint32_t cursor = m.arenaFirst, largest = 0;
+    for (const ArenaBlock& b : m.blocks) {
+        largest = std::max(largest, b.segment - cursor);
+        cursor = b.segment + b.paragraphs;
+    }
+    return std::max(largest, m.arenaFirst + m.arenaParagraphs - cursor);
+}
+
+uint32_t ArenaFreeTotal() {
+    const Machine& m = M();
+    uint32_t used = 0;
+    for (const ArenaBlock& b : m.blocks)
+        used += b.paragraphs;
+    return m.arenaParagraphs - used;
+}
+
+void SetUpperMemoryLinked(bool linked) { M().umbLinked = linked; }
+bool UpperMemoryLinked() { return M().umbLinked; }
+
+void ResetMemory(uint32_t arenaParagraphs) {
+    Machine& m = M();
+    m.blocks.clear();
+    m.blockAt.fill(0);
+    m.arenaFirst = 0x1000;
+    m.arenaParagraphs = std::min<uint32_t>(arenaParagraphs, 0xA000 - m.arenaFirst);
+    m.nowhere.fill(0xFF);
+    m.biosData.fill(0);
+    m.umbLinked = true;
+}
+
+} // namespace pc

@@ -1,0 +1,119 @@
+// Port I/O dispatch to the devices of the virtual PC.
+#include "platform/ports.h"
+
+#include "platform/machine_state.h"
+
+namespace pc {
+
+namespace {
+
+// 3DAh: the status bits from the beam. A program that reads it again and finds the same
+// value, with nothing else in between, is polling for a change; the clock then jumps to the
+// next change of the bits, which returns exactly what the skipped reads would have found.
+uint8_t ReadStatus() {
+    Machine& m = M();
+    uint8_t status = InputStatus1();
+    if (m.statusStreak > 0 && status == m.lastStatus) {
+        JumpToNextStatusChange(false);
+        status = InputStatus1();
+    }
+    ++m.statusStreak;
+    m.lastStatus = status;
+    Advance(m.config.profile.statusReadNs);
+    return status;
+}
+
+uint8_t ReadDacData() {
+    VgaState& v = M().vga;
+    const DacColour& c = v.dac[v.dacReadIndex];
+    const uint8_t value = v.dacReadStep == 0 ? c.r : v.dacReadStep == 1 ? c.g : c.b;
+    if (++v.dacReadStep == 3) {
+        v.dacReadStep = 0;
+        ++v.dacReadIndex;
+    }
+    return value;
+}
+
+void WriteDacData(uint8_t value) {
+    VgaState& v = M().vga;
+    v.dacLatch[v.dacWriteStep] = value & 0x3F; // the DAC keeps the low six bits
+    if (++v.dacWriteStep == 3) {
+        v.dacWriteStep = 0;
+        v.dac[v.dacWriteIndex] = {v.dacLatch[0], v.dacLatch[1], v.dacLatch[2]};
+        NoteDacChange(v.dacWriteIndex);
+        ++v.dacWriteIndex;
+    }
+}
+
+} // namespace
+
+uint8_t In(uint16_t port) {
+    Machine& m = M();
+    if (port == 0x3DA)
+        return ReadStatus();
+    NoteOtherActivity();
+    VgaState& v = m.vga;
+    const MachineProfile& p = m.config.profile;
+    uint8_t value = 0xFF;
+    uint32_t cost = p.portNs;
+    switch (port) {
+    case 0x3C9:
+        value = ReadDacData();
+        cost = p.dacReadNs;
+        break;
+    case 0x3C7: value = v.dacReading ? 0x03 : 0x00; break;
+    case 0x3C8: value = v.dacWriteIndex; break;
+    case 0x3D4: value = v.crtcIndex; break;
+    case 0x3D5: value = v.crtc[v.crtcIndex & 0x1F]; break;
+    case 0x3C4: value = v.seqIndex; break;
+    case 0x3C5: value = v.seq[v.seqIndex & 7]; break;
+    case 0x3CE: value = v.gcIndex; break;
+    case 0x3CF: value = v.gc[v.gcIndex & 15]; break;
+    case 0x60: value = m.port60; break;
+    default: break;
+    }
+    Advance(cost);
+    return value;
+}
+
+void Out(uint16_t port, uint8_t value) {
+    Machine& m = M();
+    NoteOtherActivity();
+    VgaState& v = m.vga;
+    const MachineProfile& p = m.config.profile;
+    uint32_t cost = p.portNs;
+    switch (port) {
+    case 0x3C7:
+        v.dacReadIndex = value;
+        v.dacReadStep = 0;
+        v.dacReading = true;
+        cost = p.dacWriteNs;
+        break;
+    case 0x3C8:
+        v.dacWriteIndex = value;
+        v.dacWriteStep = 0;
+        v.dacReading = false;
+        cost = p.dacWriteNs;
+        break;
+    case 0x3C9:
+        WriteDacData(value);
+        cost = p.dacWriteNs;
+        break;
+    case 0x3D4: v.crtcIndex = value; break;
+    case 0x3D5: v.crtc[v.crtcIndex & 0x1F] = value; break;
+    case 0x3C4: v.seqIndex = value; break;
+    case 0x3C5: v.seq[v.seqIndex & 7] = value; break;
+    case 0x3CE: v.gcIndex = value; break;
+    case 0x3CF: v.gc[v.gcIndex & 15] = value; break;
+    default: break;
+    }
+    Advance(cost);
+}
+
+void NoteOtherActivity() {
+    Machine& m = M();
+    m.statusStreak = 0;
+    m.keyboardPollStreak = 0;
+}
+
+} // namespace pc

@@ -1,0 +1,29 @@
+// The renderer: VGA state to an RGB picture, line by line as the beam passed.
+//
+// DAC writes take effect from the scan line the beam was on when they were made; the CRTC
+// start address and the maximum scan line are latched once per frame at the retrace.
+// - Mode 3: 720x400, 80x25 cells of 9x16 dots with CP437 glyphs, attribute colours through
+//   the attribute controller's palette into the DAC, blinking cursor and blink attribute.
+// - Mode 13h: 320x200, every pixel shown as 2x2 (640x400).
+// - Mode 0Dh: 320x200 planar, 2x2 (640x400). Mode 0Eh: 640x200 planar, each line twice.
+// Components are scaled from 6 to 8 bits with (c * 255 + 31) / 63.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr int kMaxFrameWidth = 720;
+inline constexpr int kMaxFrameHeight = 400;
+
+struct FrameImage {
+    int width = 0, height = 0;
+    uint32_t pixels[kMaxFrameWidth * kMaxFrameHeight]; // 0xFFRRGGBB, row-major, width per row
+};
+
+// Renders the frame that was just finished. Call only from Host::FrameDone.
+void RenderFrame(FrameImage& out);
+
+inline uint8_t Dac6To8(uint8_t c) { return static_cast<uint8_t>((c * 255 + 31) / 63); }
+
+} // namespace pc

@@ -1,0 +1,46 @@
+// The spine of show86. The stages run strictly in order and never return to an earlier one;
+// the last stage ends the process. Stages that are not part of this build yet are skipped.
+#include "shell/show86.h"
+
+#include "menu/rom_font.h"
+#include "shell/banner.h"
+#include "shell/settings.h"
+#include "video/pages.h"
+#include "video/text.h"
+#include "video/vga_core.h"
+
+void RunShow86() {
+    // 1. Colour 15 becomes pure white.
+    SetDacEntry(15, 63, 63, 63);
+    SetTextColour(15);
+    // 2. The banner.
+    PrintLine(kBannerLine1);
+    PrintLine(kBannerLine2);
+    // 3. Defaults.
+    LoadDefaults();
+    PrintLine("");
+    // 4 and 5 (options, TAC.CFG) are not in this build yet.
+    // 6. The console text squeezes to the top; it stays squeezed until the next mode set.
+    CollapseTextScreen();
+    // 7 and 8 (sound device screen, 30 kHz override) are not in this build yet.
+    // 9. Pages and the ROM font.
+    AllocScreen1();
+    AllocScreen2();
+    AllocScreen3();
+    ClearScreens();
+    LoadRomFont();
+    // 10 and 11 (sound start-up, intro) are not in this build yet.
+    // 12. The title sequence needs two pages.
+    FreeScreen1();
+    FreeScreen2();
+    FreeScreen3();
+    AllocScreen1();
+    AllocScreen2();
+    // 13 (title sequence) is not in this build yet.
+    // 14.
+    FreeScreen1();
+    FreeScreen2();
+    // 15 (main menu) is not in this build yet.
+    // 16 and 17 (text mode for the exit screen, the exit screen) come with the exit screen;
+    // until then the program ends here, leaving the squeezed console as it stands.
+}

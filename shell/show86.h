@@ -1,0 +1,4 @@
+// The program entry of show86: the fixed run order of its stages.
+#pragma once
+
+void RunShow86();

@@ -1,0 +1,163 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+namespace host {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Splits a command line at single spaces.
+Args Words(std::string_view line) {
+    Args words;
+    for (size_t start = 0, end = 0; start <= line.size(); start = end + 1) {
+        end = std::min(line.find(' ', start), line.size());
+        words.emplace_back(line.substr(start, end - start));
+    }
+    return words;
+}
+
+HostOptions ParseOk(const Args &args) {
+    ParseResult r = ParseHostOptions("show86", args);
+    EXPECT_EQ(r.error, "") << "args[0]=" << (args.empty() ? "" : args[0]);
+    return r.opts;
+}
+
+TEST(HostOptions, EveryOptionReachesItsFieldAndDosArgsKeepTheirOrder) {
+    HostOptions o = ParseOk(Words("/SB --data pack --headless /slow --script in.txt --frames 0 "
+                                  "--shot 10:a.png --shot 7:C:/b.png --record out.mkv "
+                                  "--wav mix.wav --text-dump page.txt --fullscreen --scale 3 "
+                                  "--seed 4294967295 --part 15 --help --version foo"));
+    HostOptions want;
+    want.data = "pack";
+    want.headless = true;
+    want.script = "in.txt";
+    want.frames = 0;
+    want.shots = {{10, "a.png"}, {7, "C:/b.png"}}; // order kept; the first ':' separates
+    want.record = "out.mkv";
+    want.wav = "mix.wav";
+    want.textDump = "page.txt";
+    want.fullscreen = true;
+    want.scale = 3;
+    want.seed = 4294967295u;
+    want.part = 15;
+    want.help = true;
+    want.version = true;
+    want.dosArgs = {"/SB", "/slow", "foo"};
+    EXPECT_EQ(o, want);
+}
+
+TEST(HostOptions, EqualsFormMatchesSeparateValue) {
+    const Args pairs[] = {{"--data", "d"},       {"--script", "s"}, {"--frames", "12"},
+                          {"--shot", "3:x.png"}, {"--record", "r"}, {"--wav", "w.wav"},
+                          {"--text-dump", "t"},  {"--scale", "16"}, {"--seed", "0"},
+                          {"--part", "1"}};
+    for (const Args &p : pairs) {
+        HostOptions separate = ParseOk(p);
+        EXPECT_EQ(ParseOk({p[0] + "=" + p[1]}), separate) << p[0];
+        EXPECT_NE(separate, HostOptions{}) << p[0] << " was ignored";
+    }
+}
+
+TEST(HostOptions, LastValueWinsForSingleOptions) {
+    HostOptions o = ParseOk({"--scale", "2", "--scale=5", "--data", "a", "--data", "b"});
+    EXPECT_EQ(o.scale, 5);
+    EXPECT_EQ(o.data, "b");
+}
+
+TEST(HostOptions, DoubleDashPassesTheRestToDos) {
+    HostOptions o = ParseOk({"/a", "--", "--headless", "b"});
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.dosArgs, (Args{"/a", "--headless", "b"}));
+}
+
+TEST(HostOptions, NumberRanges) {
+    struct Case {
+        const char *option;
+        const char *value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"--scale", "1", true},         {"--scale", "16", true},
+        {"--scale", "0", false},        {"--scale", "17", false},
+        {"--part", "1", true},          {"--part", "15", true},
+        {"--part", "0", false},         {"--part", "16", false},
+        {"--seed", "4294967295", true}, {"--seed", "4294967296", false},
+        {"--seed", "-1", false},        {"--frames", "18446744073709551615", true},
+        {"--frames", "-1", false},      {"--frames", "+1", false},
+        {"--frames", "1x", false},      {"--frames", " 1", false},
+        {"--frames", "0x10", false},    {"--frames", "18446744073709551616", false},
+    };
+    for (const Case &c : cases) {
+        ParseResult r = ParseHostOptions("show86", {c.option, c.value});
+        EXPECT_EQ(r.error.empty(), c.ok) << c.option << " " << c.value << ": " << r.error;
+    }
+}
+
+TEST(HostOptions, ErrorMessages) {
+    struct Case {
+        Args args;
+        const char *error;
+    };
+    const Case cases[] = {
+        {{"--fram", "3"}, "show86: unknown option '--fram' (try --help)"},
+        {{"--fram=3"}, "show86: unknown option '--fram' (try --help)"},
+        {{"/SB", "--data"}, "show86: option '--data' needs a value DIR"},
+        {{"--data="}, "show86: option '--data' needs a value DIR"},
+        {{"--data", "--headless"}, "show86: option '--data' needs a value DIR"},
+        {{"--headless=1"}, "show86: option '--headless' takes no value"},
+        {{"--scale", "0"}, "show86: option '--scale' needs a number from 1 to 16, got '0'"},
+        {{"--frames", "ten"}, "show86: option '--frames' needs a number >= 0, got 'ten'"},
+        {{"--shot", "5"}, "show86: option '--shot' needs N:FILE (frame number, file), got '5'"},
+        {{"--shot", "5:"}, "show86: option '--shot' needs N:FILE (frame number, file), got '5:'"},
+        {{"--shot", "x:a.png"},
+         "show86: option '--shot' needs N:FILE (frame number, file), got 'x:a.png'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseHostOptions("show86", c.args).error, c.error) << c.args[0];
+}
+
+TEST(HostOptions, ArgvFormNamesTheProgramByItsFileName) {
+    const char *argv[] = {"/opt/orv/bin/setup", "/x", "--bogus"};
+    ParseResult r = ParseHostOptions(3, argv);
+    EXPECT_EQ(r.error, "setup: unknown option '--bogus' (try --help)");
+    EXPECT_EQ(r.opts.dosArgs, Args{"/x"});
+}
+
+TEST(HostOptions, RecordTargetKind) {
+    EXPECT_TRUE(RecordTargetIsVideo("out.mp4"));
+    EXPECT_TRUE(RecordTargetIsVideo("dir/OUT.MKV"));
+    EXPECT_FALSE(RecordTargetIsVideo("frames"));
+    EXPECT_FALSE(RecordTargetIsVideo("frames.mp4/"));
+    EXPECT_FALSE(RecordTargetIsVideo("mp4"));
+}
+
+TEST(HostOptions, UsageHasOneLinePerOption) {
+    std::string usage = HostUsage("show86");
+    EXPECT_NE(usage.find("show86"), std::string::npos);
+    const char *options[] = {"--data DIR",    "--headless",   "--script FILE", "--frames N",
+                             "--shot N:FILE", "--record DIR", "--wav FILE",    "--text-dump FILE",
+                             "--fullscreen",  "--scale N",    "--seed N",      "--part N",
+                             "--help",        "--version"};
+    std::istringstream lines(usage);
+    std::vector<std::string> optionLines;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) == 0)
+            optionLines.push_back(line);
+    }
+    ASSERT_EQ(optionLines.size(), std::size(options));
+    for (size_t i = 0; i < optionLines.size(); ++i) {
+        std::string synopsis = "  " + std::string(options[i]) + " ";
+        EXPECT_EQ(optionLines[i].rfind(synopsis, 0), 0u) << optionLines[i];
+        // Every option, flags included, carries an explanation after its synopsis.
+        EXPECT_NE(optionLines[i].find_first_not_of(' ', synopsis.size()), std::string::npos)
+            << optionLines[i];
+    }
+}
+
+} // namespace
+} // namespace host

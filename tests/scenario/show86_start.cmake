@@ -1,0 +1,28 @@
+# show86 headless from the start: it prints the banner, exits 0, the text dump holds the banner,
+# and shots taken during the collapse show the text squeezing towards the top.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+set(shots "")
+foreach(n 2 6 10 14 18)
+  list(APPEND shots --shot ${n}:${WORK}/collapse-${n}.png)
+endforeach()
+execute_process(
+  COMMAND ${SHOW86} --headless --data ${WORK}/data --frames 120 --text-dump ${WORK}/t.txt ${shots}
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "show86 exited with ${code}: ${err}")
+endif()
+string(FIND "${out}" "ORVELANDE v1.0" at)
+if(at LESS 0)
+  message(FATAL_ERROR "no banner on stdout: ${out}")
+endif()
+file(READ ${WORK}/t.txt dump)
+string(FIND "${dump}" "ORVELANDE v1.0" at)
+if(at LESS 0)
+  message(FATAL_ERROR "no banner in the text dump: ${dump}")
+endif()
+foreach(n 2 6 10 14 18)
+  if(NOT EXISTS ${WORK}/collapse-${n}.png)
+    message(FATAL_ERROR "shot of frame ${n} missing")
+  endif()
+endforeach()

@@ -1,0 +1,37 @@
+#include "tests/support/machine_fixture.h"
+
+#include <fstream>
+
+#include "platform/dos.h"
+
+namespace test {
+
+void RecordingHost::FrameDone(uint64_t number) {
+    frames = number + 1;
+    if (onFrame)
+        onFrame(number);
+}
+
+void MachineTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::temp_directory_path() /
+              (std::string("orv-test-") + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    pc::PowerOn(pc::MachineConfig{}, &host);
+    pc::SetCurrentDirectory(dataDir);
+}
+
+void MachineTest::TearDown() {
+    pc::PowerOn(pc::MachineConfig{}, nullptr);
+    std::filesystem::remove_all(dataDir);
+}
+
+void MachineTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(dataDir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int MachineTest::Run(const std::function<void()>& program) { return pc::RunProgram(program); }
+
+} // namespace test

@@ -1,0 +1,214 @@
+// Pages, blitters and block copies. The blitters keep to the hardware facts the effects rely
+// on: each row starts at one multiplication from the rectangle's corner, rows go from the
+// bottom one up, offsets wrap at 64 KiB, and nothing is clipped or tested per pixel beyond
+// the transparency and the 255/0 rules.
+#include "video/pages.h"
+
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/runtime.h"
+#include "video/vga_core.h"
+
+PageRecord Screen1{}, Screen2{}, Screen3{};
+
+namespace {
+
+// Byte access to a resolved segment: straight into its 64 KiB block, or through the planar
+// logic for video memory in the 16-colour modes. Video bytes are counted for the bus time.
+struct Surface {
+    pc::Segment seg;
+    uint32_t reads = 0, writes = 0;
+
+    explicit Surface(uint16_t segment) : seg(pc::Resolve(segment)) {}
+    ~Surface() {
+        if (seg.video)
+            pc::ChargeVideo(reads, writes);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    uint8_t Get(uint16_t offset) {
+        ++reads;
+        return seg.linear ? seg.linear[offset] : pc::PlanarRead(offset);
+    }
+    void Put(uint16_t offset, uint8_t value) {
+        ++writes;
+        if (!seg.linear)
+            pc::PlanarWrite(offset, value);
+        else if (!seg.readOnly)
+            seg.linear[offset] = value;
+    }
+};
+
+// The common loop of the byte blitters: rows bottom-up, bytes left to right, `rule` decides
+// each destination byte from the source byte s (never called for transparent bytes).
+template <typename Rule>
+void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
+              uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
+              uint8_t transparent, bool readsDestination, Rule rule) {
+    Surface src(srcSeg);
+    Surface dst(dstSeg);
+    for (int r = height - 1; r >= 0; --r) {
+        uint16_t s = static_cast<uint16_t>(srcX + pitch * (srcY + r));
+        uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
+        for (uint16_t i = 0; i < width; ++i, ++s, ++d) {
+            const uint8_t b = src.Get(s);
+            if (b == transparent)
+                continue;
+            const uint8_t old = readsDestination ? dst.Get(d) : 0;
+            dst.Put(d, rule(b, old));
+        }
+    }
+}
+
+void AllocPage(PageRecord& page, const char* name) {
+    const uint16_t block = pc::HeapAllocate(64000, name);
+    page.Block = block;
+    page.Segment = block; // the block begins at offset 0 of its segment
+    page.Allocated = 1;
+}
+
+void FreePage(PageRecord& page) {
+    pc::HeapFree(page.Block);
+    page.Segment = 0;
+    page.Allocated = 0;
+}
+
+} // namespace
+
+void MarkPagesUnallocated() {
+    Screen1 = Screen2 = Screen3 = PageRecord{};
+}
+
+void AllocScreen1() { AllocPage(Screen1, "AllocScreen1"); }
+void AllocScreen2() { AllocPage(Screen2, "AllocScreen2"); }
+void AllocScreen3() { AllocPage(Screen3, "AllocScreen3"); }
+void FreeScreen1() { FreePage(Screen1); }
+void FreeScreen2() { FreePage(Screen2); }
+void FreeScreen3() { FreePage(Screen3); }
+
+void ClearScreens() {
+    for (const PageRecord* page : {&Screen1, &Screen2, &Screen3})
+        if (page->Allocated == 1)
+            pc::FillBytes(page->Segment, 0, 0, 64000);
+}
+
+void CopyToScreen(uint16_t segment) { pc::CopyBytes(pc::kVideoSegment, 0, segment, 0, 64000); }
+
+void BlitTransparent(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
+                     uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
+                     uint8_t transparent) {
+    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, false,
+             [](uint8_t s, uint8_t) { return s; });
+}
+
+void BlitWords(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
+               uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg) {
+    Surface src(srcSeg);
+    Surface dst(dstSeg);
+    for (int r = height - 1; r >= 0; --r) {
+        uint16_t s = static_cast<uint16_t>(srcX + pitch * (srcY + r));
+        uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
+        for (uint32_t i = 0; i < 2u * width; ++i, ++s, ++d)
+            dst.Put(d, src.Get(s));
+    }
+}
+
+void BlitShadeAdd(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
+                  uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
+                  uint8_t transparent, uint8_t amount) {
+    // A destination of exactly 255 is spared; the sum is not saturated (250 + 10 gives 4).
+    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
+             [amount](uint8_t, uint8_t d) {
+                 return d == 255 ? d : static_cast<uint8_t>(d + amount);
+             });
+}
+
+void BlitAddColour(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
+                   uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
+                   uint8_t transparent, uint8_t amount) {
+    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
+             [amount](uint8_t, uint8_t d) { return static_cast<uint8_t>(d + amount); });
+}
+
+void BlitShadeSub(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
+                  uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
+                  uint8_t transparent, uint8_t amount) {
+    // A destination of exactly 0 is spared; the difference wraps (5 - 10 gives 251).
+    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
+             [amount](uint8_t, uint8_t d) {
+                 return d == 0 ? d : static_cast<uint8_t>(d - amount);
+             });
+}
+
+void MoveBytes(FarPtr src, FarPtr dst, uint16_t count) {
+    // count div 2 words and then the odd byte, ascending: the same bytes as a byte copy.
+    if (count == 0)
+        return;
+    pc::CopyBytes(dst.Segment, dst.Offset, src.Segment, src.Offset, count);
+}
+
+void CopyWordsAfterRetrace(uint16_t srcSeg, uint16_t dstSeg, uint16_t offset, uint16_t count) {
+    WaitRetrace();
+    pc::CopyBytes(dstSeg, offset, srcSeg, offset, 2u * count);
+}
+
+void CopyMaskedWords(uint16_t srcSeg, uint16_t maskSeg, uint16_t dstSeg, uint16_t count,
+                     uint16_t offset) {
+    Surface src(srcSeg);
+    Surface mask(maskSeg);
+    Surface dst(dstSeg);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint16_t o = static_cast<uint16_t>(offset + 2 * i);
+        const uint16_t o1 = static_cast<uint16_t>(o + 1);
+        // Only the even byte of each mask word is tested, and only the value 1 lets through.
+        if (mask.Get(o) == 1) {
+            dst.Put(o, src.Get(o));
+            dst.Put(o1, src.Get(o1));
+        } else {
+            dst.Put(o, 0);
+            dst.Put(o1, 0);
+        }
+    }
+}
+
+void ShiftRuns(uint16_t seg, uint16_t base, uint16_t step, uint16_t count, uint16_t limit) {
+    Surface s(seg);
+    uint16_t d = static_cast<uint16_t>(base + step);
+    uint16_t from = static_cast<uint16_t>(base + 2 * step);
+    for (;;) {
+        for (uint32_t i = 0; i < 2u * count; ++i, ++from, ++d)
+            s.Put(d, s.Get(from));
+        if (from >= limit)
+            break;
+        from = static_cast<uint16_t>(from + step);
+        d = static_cast<uint16_t>(d + step);
+    }
+}
+
+void SwapWords(uint16_t& a, uint16_t& b) {
+    const uint16_t t = a;
+    a = b;
+    b = t;
+}
+
+uint16_t DosAlloc(FarPtr& p, uint16_t size) {
+    const pc::DosResult r = pc::DosAllocate(static_cast<uint16_t>(size / 16 + 1));
+    if (r.error) {
+        p = FarPtr{0, 0};
+        return r.error;
+    }
+    p = FarPtr{static_cast<uint16_t>(r.value), 0};
+    return 0;
+}
+
+uint32_t DosMaxAvail() {
+    const pc::DosResult r = pc::DosAllocate(0xFFFF);
+    if (r.error == 0) { // a machine with a whole megabyte free: give the block back
+        pc::DosFree(static_cast<uint16_t>(r.value));
+        return 0xFFFFu * 16u;
+    }
+    return r.value * 16u;
+}
+
+void UnlinkUpperMemory() { pc::DosSetUpperMemoryLink(0); }

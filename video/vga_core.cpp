@@ -1,0 +1,64 @@
+// Display modes, retrace waits and DAC access. Every wait is a busy loop on Input Status 1
+// (3DAh): bit 3 is set while the vertical retrace is in progress, bit 0 while the beam is
+// outside the visible part of a line.
+#include "video/vga_core.h"
+
+#include "platform/bios.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "shell/settings.h"
+
+void SetVideoMode(uint8_t mode) { pc::BiosSetMode(mode & 0x7F); }
+
+void WaitRetrace() {
+    while ((PortIn(0x3DA) & 0x08) == 0) {
+    }
+    while ((PortIn(0x3DA) & 0x08) != 0) {
+    }
+}
+
+void WaitRetraceUnlessSlow() {
+    if (DemoSettings.SlowMode != 0)
+        return;
+    WaitRetrace();
+}
+
+void WaitDisplayEnable() {
+    while ((PortIn(0x3DA) & 0x01) != 0) {
+    }
+}
+
+void WaitFrames(int32_t n) {
+    for (int32_t i = 0; i <= n; ++i)
+        WaitRetrace();
+}
+
+void CollapseTextScreen() {
+    // The whole maximum-scan-line register is written, so its bits 5 to 7 become 0.
+    for (int v = 15; v >= 0; --v) {
+        WaitRetraceUnlessSlow();
+        PortOut(0x3D4, 9);
+        PortOut(0x3D5, static_cast<uint8_t>(v));
+    }
+}
+
+void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+    PortOut(0x3C8, index);
+    PortOut(0x3C9, red);
+    PortOut(0x3C9, green);
+    PortOut(0x3C9, blue);
+}
+
+void PortOut(uint16_t port, uint8_t value) { pc::Out(port, value); }
+
+uint8_t PortIn(uint16_t port) { return pc::In(port); }
+
+void BlackPalette() {
+    for (int i = 0; i < 256; ++i)
+        SetDacEntry(static_cast<uint8_t>(i), 0, 0, 0);
+}
+
+void ClearVideo() {
+    WaitRetrace();
+    pc::FillBytes(pc::kVideoSegment, 0, 0, 64000);
+}
