@@ -82,7 +82,7 @@ bool WindowHost::Open(std::string* error) {
     // Presenting must never wait for the monitor; the pacing below keeps the 70 Hz.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        *error = ProgramName() + ": cannot start the display: " + SDL_GetError();
+        *error = std::string("cannot start the display: ") + SDL_GetError();
         return false;
     }
     sdl_.started = true;
@@ -91,7 +91,7 @@ bool WindowHost::Open(std::string* error) {
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     const char* const requested = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && (!requested || driver != requested)) {
-        *error = ProgramName() + ": no display to open a window on (try --headless)";
+        *error = "no display to open a window on";
         return false;
     }
     // Game controllers are welcome but not needed.
@@ -109,7 +109,7 @@ bool WindowHost::Open(std::string* error) {
     window_.reset(SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags));
     if (!window_) {
-        *error = ProgramName() + ": cannot open a window: " + SDL_GetError();
+        *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), kLogicalWidth / 2, kLogicalHeight / 2);
@@ -121,7 +121,7 @@ bool WindowHost::CreateRenderer(std::string* error) {
     if (!renderer_)
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) {
-        *error = ProgramName() + ": cannot draw into the window: " + SDL_GetError();
+        *error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
     SDL_RendererInfo info{};

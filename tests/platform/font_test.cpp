@@ -73,11 +73,11 @@ TEST(FontTest, BlockGlyphsFillTheirPartOfTheCell) {
         bool (*inked)(int x, int y, int h);
     };
     const Case cases[] = {
-        {0xDB, [](int, int, int) { return true; }},       // full block
+        {0xDB, [](int, int, int) { return true; }},           // full block
         {0xDC, [](int, int y, int h) { return y >= h / 2; }}, // lower half
         {0xDF, [](int, int y, int h) { return y < h / 2; }},  // upper half
-        {0xDD, [](int x, int, int) { return x < 4; }},    // left half (bits 7..4)
-        {0xDE, [](int x, int, int) { return x >= 4; }},   // right half
+        {0xDD, [](int x, int, int) { return x < 4; }},        // left half (bits 7..4)
+        {0xDE, [](int x, int, int) { return x >= 4; }},       // right half
     };
     for (const Font& f : kFonts) {
         for (const Case& c : cases) {
@@ -159,9 +159,14 @@ TEST(Cp437Test, AppendUtf8EncodesEachLengthAtItsBoundaries) {
         std::string utf8;
     };
     const Case cases[] = {
-        {0x41, "A"},        {0x7F, "\x7F"},         {0x80, "\xC2\x80"},
-        {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"}, {0xFFFF, "\xEF\xBF\xBF"},
-        {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
     };
     for (const Case& c : cases) {
         std::string out = "x";

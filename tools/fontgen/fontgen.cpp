@@ -4,8 +4,12 @@
 //
 // Usage: orv_fontgen --out FILE.cpp --font8x8 PSF... --font8x16 PSF... [--synthesize-geometry]
 //
-// Fonts of one size are searched in the order given; the first font that maps a code point wins.
-// Code points no font has make the build fail with a list of them.
+// Fonts of one size are searched in the order given; the first font that maps a code point to a
+// glyph of its own wins. What no font supplies is filled in only where the shape is certain: shade,
+// block and box-drawing glyphs are drawn from their geometry, and 8x8 glyphs are derived from the
+// 8x16 ones. Any other missing code point fails the build with a list of them.
+// --synthesize-geometry draws all shade, block and box glyphs instead of reading them, to inspect
+// the synthesis.
 
 #include "platform/cp437.h"
 
@@ -29,9 +33,9 @@
 namespace {
 
 struct PsfFont {
-    std::string name;    // file name without directory, for messages
-    int width = 0;       // pixels
-    int height = 0;      // rows
+    std::string name; // file name without directory, for messages
+    int width = 0;    // pixels
+    int height = 0;   // rows
     int bytes_per_glyph = 0;
     std::vector<uint8_t> glyphs;          // glyph_count * bytes_per_glyph
     std::map<char32_t, uint32_t> unicode; // code point -> glyph index (first mapping wins)
@@ -223,29 +227,41 @@ void DrawBox(const BoxArms& a, int h, const Strokes& s, uint8_t* rows) {
             }
         }
     };
-    if (a.up) fill(vb.lo, vb.hi, 0, hb.hi, true);
-    if (a.down) fill(vb.lo, vb.hi, hb.lo, h - 1, true);
-    if (a.left) fill(0, vb.hi, hb.lo, hb.hi, true);
-    if (a.right) fill(vb.lo, 7, hb.lo, hb.hi, true);
+    if (a.up)
+        fill(vb.lo, vb.hi, 0, hb.hi, true);
+    if (a.down)
+        fill(vb.lo, vb.hi, hb.lo, h - 1, true);
+    if (a.left)
+        fill(0, vb.hi, hb.lo, hb.hi, true);
+    if (a.right)
+        fill(vb.lo, 7, hb.lo, hb.hi, true);
     const bool v_through = a.up && a.down, h_through = a.left && a.right;
     if (v == 2) {
         const Span g = s.v.gap;
         if (hw != 1 || (v_through && !h_through)) {
-            if (a.up) fill(g.lo, g.hi, 0, hw == 2 ? s.h.gap.hi : hb.hi, false);
-            if (a.down) fill(g.lo, g.hi, hw == 2 ? s.h.gap.lo : hb.lo, h - 1, false);
+            if (a.up)
+                fill(g.lo, g.hi, 0, hw == 2 ? s.h.gap.hi : hb.hi, false);
+            if (a.down)
+                fill(g.lo, g.hi, hw == 2 ? s.h.gap.lo : hb.lo, h - 1, false);
         } else {
-            if (a.up) fill(g.lo, g.hi, 0, hb.lo - 1, false);
-            if (a.down) fill(g.lo, g.hi, hb.hi + 1, h - 1, false);
+            if (a.up)
+                fill(g.lo, g.hi, 0, hb.lo - 1, false);
+            if (a.down)
+                fill(g.lo, g.hi, hb.hi + 1, h - 1, false);
         }
     }
     if (hw == 2) {
         const Span g = s.h.gap;
         if (v != 1 || (h_through && !v_through)) {
-            if (a.left) fill(0, v == 2 ? s.v.gap.hi : vb.hi, g.lo, g.hi, false);
-            if (a.right) fill(v == 2 ? s.v.gap.lo : vb.lo, 7, g.lo, g.hi, false);
+            if (a.left)
+                fill(0, v == 2 ? s.v.gap.hi : vb.hi, g.lo, g.hi, false);
+            if (a.right)
+                fill(v == 2 ? s.v.gap.lo : vb.lo, 7, g.lo, g.hi, false);
         } else {
-            if (a.left) fill(0, vb.lo - 1, g.lo, g.hi, false);
-            if (a.right) fill(vb.hi + 1, 7, g.lo, g.hi, false);
+            if (a.left)
+                fill(0, vb.lo - 1, g.lo, g.hi, false);
+            if (a.right)
+                fill(vb.hi + 1, 7, g.lo, g.hi, false);
         }
     }
 }
@@ -362,15 +378,16 @@ bool Derive8x8(const uint8_t* g16, const uint8_t* ref16, const uint8_t* ref8, ui
         return false;
     }
     const int n = static_cast<int>(rows.size());
-    const int last = std::clamp(b8 + static_cast<int>(std::lround((bottom - b16) * scale)), n - 1, 7);
+    const int last =
+        std::clamp(b8 + static_cast<int>(std::lround((bottom - b16) * scale)), n - 1, 7);
     std::fill(out, out + 8, 0);
     std::copy(rows.begin(), rows.end(), out + last - n + 1);
     return true;
 }
 
-// Glyph index of `u` in font f, or nullopt if absent or known bad. A glyph the font shares with a different CP437
-// character is refused: each CP437 code has its own glyph in the ROM, and a font that folds two of
-// them together (e.g. a triangle onto an arrow) is wrong for one of them.
+// Glyph index of `u` in font f, or nullopt if absent or known bad. A glyph the font shares with a
+// different CP437 character is refused: each CP437 code has its own glyph in the ROM, and a font
+// that folds two of them together (e.g. a triangle onto an arrow) is wrong for one of them.
 std::optional<uint32_t> FindGlyph(const PsfFont& f, int code, char32_t u) {
     const auto it = f.unicode.find(u);
     if (it == f.unicode.end() || IsBad(f, u)) {
@@ -440,7 +457,8 @@ struct BuiltFont {
 // those four glyphs are not plain straight lines.
 bool LearnStrokes(const BuiltFont& f, Strokes& s) {
     const int h = f.height;
-    const uint8_t *vs = f.glyph(0xB3), *vd = f.glyph(0xBA), *hs = f.glyph(0xC4), *hd = f.glyph(0xCD);
+    const uint8_t *vs = f.glyph(0xB3), *vd = f.glyph(0xBA), *hs = f.glyph(0xC4),
+                  *hd = f.glyph(0xCD);
     const auto vs_runs = Runs(RowBits(vs, 0), 8), vd_runs = Runs(RowBits(vd, 0), 8);
     const auto hs_runs = Runs(ColumnBits(hs, h, 0), h), hd_runs = Runs(ColumnBits(hd, h, 0), h);
     if (vs_runs.size() != 1 || vd_runs.size() != 2 || hs_runs.size() != 1 || hd_runs.size() != 2 ||
@@ -469,9 +487,9 @@ bool EdgesJoin(const BuiltFont& f, const uint8_t* g, const BoxArms& a) {
 // Builds the 256-glyph font of one height from `fonts`, searched in order, exact code point
 // first, then alternates. Missing shades and blocks, and blocks that are not exact halves, are
 // synthesized; box glyphs that are missing or whose edges do not meet the font's straight lines are
-// synthesized with the font's stroke positions; other missing codes are derived from `derive_from` (the finished 8x16 font) if given,
-// or else appended to `missing`. With force_geometry all shades, blocks and box glyphs are
-// synthesized (to inspect the synthesis).
+// synthesized with the font's stroke positions; other missing codes are derived from `derive_from`
+// (the finished 8x16 font) if given, or else appended to `missing`. With force_geometry all shades,
+// blocks and box glyphs are synthesized.
 BuiltFont BuildFont(const std::vector<PsfFont>& fonts, int height, bool force_geometry,
                     const BuiltFont* derive_from, std::vector<int>& missing) {
     BuiltFont out;

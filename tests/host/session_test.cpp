@@ -1,2 +1,0 @@
-// placeholder replaced below
-#include <gtest/gtest.h>

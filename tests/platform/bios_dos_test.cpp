@@ -1,0 +1,119 @@
+// BIOS teletype and string writes, keyboard, DOS files and memory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+using test::MachineTest;
+
+class BiosDosTest : public MachineTest {};
+
+uint8_t CharAt(int column, int row) {
+    return pc::ReadByte(pc::kTextSegment, static_cast<uint16_t>((row * 80 + column) * 2));
+}
+
+TEST_F(BiosDosTest, TeletypeScrollsWhenALineFeedLeavesTheLastRow) {
+    pc::BiosSetCursor(0, 24);
+    for (const char c : std::string("abc\r\nxyz"))
+        pc::BiosTeletype(static_cast<uint8_t>(c));
+    EXPECT_EQ(CharAt(0, 23), 'a');
+    EXPECT_EQ(CharAt(0, 24), 'x');
+    EXPECT_EQ(pc::BiosCursorRow(), 24);
+    EXPECT_EQ(pc::BiosCursorColumn(), 3);
+}
+
+TEST_F(BiosDosTest, StringWriteWrapsAndLeavesTheCursorOnRow25AfterTheLastCell) {
+    pc::BiosWriteString("12345", 5, 77, 24, 0x1E);
+    // The fourth character would land below row 24: the screen scrolls up first.
+    EXPECT_EQ(CharAt(79, 23), '3');
+    EXPECT_EQ(CharAt(0, 24), '4');
+    EXPECT_EQ(CharAt(1, 24), '5');
+    EXPECT_EQ(pc::ReadByte(pc::kTextSegment, (24 * 80) * 2 + 1), 0x1E);
+    EXPECT_EQ(pc::BiosCursorRow(), 24);
+    pc::BiosWriteString("ab", 2, 78, 24, 7);
+    EXPECT_EQ(pc::BiosCursorRow(), 25); // nothing left to write: no scroll yet
+}
+
+TEST_F(BiosDosTest, KeystrokesQueueAndPort60ShowsMakeAndBreak) {
+    pc::InjectKeyDown(0x25, 'k');
+    pc::InjectKeyDown(0x4B, 0);
+    uint16_t key = 0;
+    ASSERT_TRUE(pc::BiosCheckKey(&key));
+    EXPECT_EQ(key, 0x2500 | 'k');
+    EXPECT_EQ(pc::BiosReadKey(), 0x2500 | 'k');
+    EXPECT_EQ(pc::BiosReadKey(), 0x4B00);
+    EXPECT_FALSE(pc::BiosCheckKey(&key));
+    EXPECT_LT(pc::In(0x60), 0x80);
+    pc::InjectKeyUp(0x4B);
+    EXPECT_EQ(pc::In(0x60), 0xCB);
+}
+
+TEST_F(BiosDosTest, FileNamesMatchWithoutCaseAndOnlyInTheCurrentFolder) {
+    WriteFile("FUNPART.TIT", {1, 2, 3});
+    std::filesystem::create_directories(dataDir / "sub");
+    WriteFile("sub/INNER.DAT", {4});
+    struct Case {
+        const char* name;
+        uint16_t error;
+    } cases[] = {
+        {"FunPart.TIT", 0}, {"funpart.tit", 0}, {"FUNPART.TI", pc::kErrFileNotFound},
+        {"sub/INNER.DAT", pc::kErrFileNotFound}, {"..", pc::kErrFileNotFound},
+        {"../etc", pc::kErrFileNotFound}, {"C:FUNPART.TIT", pc::kErrFileNotFound},
+        {"sub", pc::kErrFileNotFound}, {"", pc::kErrFileNotFound},
+    };
+    for (const Case& c : cases) {
+        const pc::DosResult r = pc::DosOpen(c.name, pc::OpenMode::Read);
+        EXPECT_EQ(r.error, c.error) << c.name;
+        if (r.error == 0)
+            pc::DosClose(static_cast<uint16_t>(r.value));
+    }
+}
+
+TEST_F(BiosDosTest, ReadWriteOpenOfAReadOnlyFileIsDenied) {
+    WriteFile("TAC.CFG", {7, 0, 0x20, 2, 0xFF, 0});
+    std::filesystem::permissions(dataDir / "TAC.CFG", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read);
+    EXPECT_EQ(pc::DosOpen("TAC.CFG", pc::OpenMode::ReadWrite).error, pc::kErrAccessDenied);
+    const pc::DosResult r = pc::DosOpen("tac.cfg", pc::OpenMode::Read);
+    EXPECT_EQ(r.error, 0);
+    pc::DosClose(static_cast<uint16_t>(r.value));
+}
+
+TEST_F(BiosDosTest, ReadIntoASegmentWrapsAtItsEnd) {
+    std::vector<uint8_t> bytes(32, 0x5A);
+    WriteFile("W.BIN", bytes);
+    const uint16_t seg = pc::ArenaAllocate(4096);
+    const pc::DosResult f = pc::DosOpen("W.BIN", pc::OpenMode::Read);
+    const pc::DosResult r = pc::DosReadToSegment(static_cast<uint16_t>(f.value), seg, 0xFFF0, 40);
+    EXPECT_EQ(r.value, 32u); // a short read is not a DOS error
+    EXPECT_EQ(pc::ReadByte(seg, 0xFFFF), 0x5A);
+    EXPECT_EQ(pc::ReadByte(seg, 0x000F), 0x5A);
+    EXPECT_EQ(pc::ReadByte(seg, 0x0010), 0x00);
+}
+
+TEST_F(BiosDosTest, FailedAllocationReportsTheLargestBlock) {
+    const uint32_t largest = pc::ArenaLargestFree();
+    const pc::DosResult r = pc::DosAllocate(0xFFFF);
+    EXPECT_EQ(r.error, pc::kErrInsufficientMemory);
+    EXPECT_EQ(r.value, largest);
+}
+
+TEST_F(BiosDosTest, CookedLineInputEditsWithBackspace) {
+    host.onFrame = [](uint64_t frame) {
+        if (frame == 0) {
+            for (const auto& [scan, ascii] :
+                 {std::pair<uint8_t, uint8_t>{0x2D, 'x'}, {0x0E, 8}, {0x12, 'e'}, {0x1C, 13}})
+                pc::InjectKeyDown(scan, ascii);
+        }
+    };
+    EXPECT_EQ(pc::DosReadLine(), "e");
+}
+
+} // namespace
