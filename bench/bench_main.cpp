@@ -1,2 +1,150 @@
+// Speed of the video services and of the machine itself. Figures only: nothing here is a
+// pass/fail test. Run: build/orv_bench
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/clock.h"
+#include "platform/host_link.h"
+#include "platform/memory.h"
+#include "platform/render.h"
+#include "shell/settings.h"
+#include "video/fades.h"
+#include "video/pages.h"
+#include "video/pictures.h"
+#include "video/vga_core.h"
+
+// Every heap allocation of the process is counted, so that a frame loop can show it makes none.
+// The replacements pair malloc with free themselves, which GCC cannot see across the calls.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<uint64_t> gAllocations{0};
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A host that renders every frame, as the window host does, or none, as headless does.
+class BenchHost : public pc::Host {
+public:
+    bool render = false;
+    std::unique_ptr<pc::FrameImage> image = std::make_unique<pc::FrameImage>();
+    void FrameDone(uint64_t) override {
+        if (render)
+            pc::RenderFrame(*image);
+    }
+    void Stdout(std::string_view) override {}
+};
+
+BenchHost gHost;
+
+void Boot(uint8_t mode) {
+    pc::PowerOn(pc::MachineConfig{}, &gHost);
+    LoadDefaults();
+    SetVideoMode(mode);
+    AllocScreen1();
+    AllocScreen2();
+    for (int i = 0; i < 64000; ++i)
+        pc::WriteByte(Screen1.Segment, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 7));
+}
+
+void BM_BlitTransparentSprite(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        BlitTransparent(1, 1, 100, 100, 78, 26, 320, Screen1.Segment, pc::kVideoSegment, 255);
+}
+BENCHMARK(BM_BlitTransparentSprite);
+
+void BM_BlitShadeAddBob(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        BlitShadeAdd(1, 1, 100, 60, 59, 69, 320, Screen1.Segment, pc::kVideoSegment, 0, 1);
+}
+BENCHMARK(BM_BlitShadeAddBob);
+
+void BM_CopyToScreen(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        CopyToScreen(Screen1.Segment);
+    state.SetBytesProcessed(state.iterations() * 64000);
+}
+BENCHMARK(BM_CopyToScreen);
+
+void BM_FadeInStep(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state) {
+        BlackPalette();
+        FadeInStep();
+    }
+}
+BENCHMARK(BM_FadeInStep);
+
+void BM_RenderFrame(benchmark::State& state) {
+    Boot(static_cast<uint8_t>(state.range(0)));
+    pc::FrameImage& image = *gHost.image;
+    for (auto _ : state)
+        pc::RenderFrame(image);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RenderFrame)->Arg(0x03)->Arg(0x13)->Arg(0x0D);
+
+// A whole demo-like frame loop on the machine: retrace wait, page copy, palette step, as
+// the effect parts do. Reports displayed frames per wall-clock second, how many times faster
+// than real time that is, and the heap allocations made inside the loop.
+void BM_MachineFrames(benchmark::State& state) {
+    Boot(0x13);
+    gHost.render = state.range(0) != 0;
+    uint64_t frames = 0;
+    double virtualSeconds = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t f0 = pc::FrameNumber();
+        const uint64_t t0 = pc::Now();
+        const uint64_t a0 = gAllocations.load();
+        for (int i = 0; i < 70; ++i) {
+            WaitRetrace();
+            CopyToScreen(Screen1.Segment);
+            RotatePalette(1, 254);
+        }
+        allocations += gAllocations.load() - a0;
+        frames += pc::FrameNumber() - f0;
+        virtualSeconds += static_cast<double>(pc::Now() - t0) * 1e-9;
+    }
+    gHost.render = false;
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_MachineFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Waiting alone: the clock jumps through the retrace polls.
+void BM_IdleFrames(benchmark::State& state) {
+    Boot(0x13);
+    uint64_t frames = 0;
+    double virtualSeconds = 0;
+    for (auto _ : state) {
+        const uint64_t t0 = pc::Now();
+        WaitRetrace();
+        ++frames;
+        virtualSeconds += static_cast<double>(pc::Now() - t0) * 1e-9;
+    }
+    state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IdleFrames);
+
+} // namespace
+
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 #include "platform/memory.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/machine_state.h"
 
@@ -56,10 +57,16 @@ void CopyBytes(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOf
     const Segment src = Resolve(srcSeg);
     const Segment dst = Resolve(dstSeg);
     if (src.linear && dst.linear) {
-        if (!dst.readOnly)
+        if (dst.readOnly) {
+        } else if (srcOff + count <= 65536u && dstOff + count <= 65536u &&
+                   (src.linear != dst.linear || dstOff <= srcOff || dstOff >= srcOff + count)) {
+            // No wrap and no overlap that an ascending copy would see differently.
+            std::memmove(dst.linear + dstOff, src.linear + srcOff, count);
+        } else {
             for (uint32_t i = 0; i < count; ++i)
                 dst.linear[static_cast<uint16_t>(dstOff + i)] =
                     src.linear[static_cast<uint16_t>(srcOff + i)];
+        }
     } else {
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t so = static_cast<uint16_t>(srcOff + i);

@@ -4,6 +4,8 @@
 // read as it stands at the retrace.
 #include "platform/render.h"
 
+#include <cstring>
+
 #include "platform/font.h"
 #include "platform/machine_state.h"
 
@@ -80,9 +82,15 @@ void RenderLinear(FrameImage& out, LinePalette& pal) {
     out.height = 400;
     const uint32_t base = static_cast<uint32_t>(m.frameStart) * 4u; // doubleword addressing
     for (int y = 0; y < 400; ++y) {
+        const size_t eventsBefore = pal.nextEvent;
         pal.AdvanceTo(y);
-        const uint32_t rowStart = base + static_cast<uint32_t>(y / 2) * 320u;
         uint32_t* px = out.pixels + y * 640;
+        if ((y & 1) && pal.nextEvent == eventsBefore && !M().dacEventsOverflow) {
+            // The second scan of a pixel row, with the palette unchanged: the same pixels.
+            std::memcpy(px, px - 640, 640 * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t rowStart = base + static_cast<uint32_t>(y / 2) * 320u;
         for (int x = 0; x < 320; ++x) {
             const uint32_t c = pal.rgb[m.vga.linear[(rowStart + x) & 0xFFFF]];
             px[2 * x] = c;
