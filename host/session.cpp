@@ -10,6 +10,7 @@
 #include "host/png_writer.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/sound.h"
 
 namespace host {
 
@@ -48,7 +49,9 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 
 Session::Session(const HostOptions& options, std::string programName)
     : options_(options), programName_(std::move(programName)),
-      frame_(std::make_unique<pc::FrameImage>()) {}
+      frame_(std::make_unique<pc::FrameImage>()), audio_(2 * 1024) {
+    pendingBreaks_.reserve(64);
+}
 
 Session::~Session() = default;
 
@@ -83,6 +86,10 @@ bool Session::Prepare(std::string* error) {
             return false;
         }
         recordPngs_ = true;
+    }
+    if (options_.wav && !wav_.Open(*options_.wav, pc::kMixRate, error)) {
+        *error = "cannot write '" + *options_.wav + "': " + *error;
+        return false;
     }
     DeliverScript(0); // what the script does at frame 0 is there when the program starts
     return true;
@@ -136,8 +143,18 @@ void Session::WriteShots(uint64_t number) {
     }
 }
 
+void Session::RecordAudio(const int16_t* interleaved, size_t frames) {
+    if (wav_.IsOpen())
+        wav_.Write(interleaved, frames);
+}
+
 void Session::FrameDone(uint64_t number) {
     currentFrame_ = number;
+    if (PullsAudioPerFrame()) {
+        const size_t frames = pc::AudioFramesForFrame(number);
+        pc::MixAudio(audio_.data(), frames);
+        RecordAudio(audio_.data(), frames);
+    }
     WriteShots(number);
     if (options_.frames && number >= *options_.frames)
         throw pc::ProgramEnd{0, "frame " + std::to_string(number) + " displayed: run ended"};
@@ -166,6 +183,8 @@ void Session::Stdout(std::string_view bytes) {
 
 bool Session::Finish(std::string* error) {
     std::cout.flush();
+    if (wav_.IsOpen() && !wav_.Close(error))
+        return false;
     if (options_.textDump && !WriteTextFile(*options_.textDump, pc::TextPageUtf8(), error))
         return false;
     return true;

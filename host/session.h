@@ -38,6 +38,11 @@ protected:
     virtual void OnFrame(uint64_t number) { (void)number; }
     // The finished frame, rendered at most once per hand-off.
     const pc::FrameImage& Picture();
+    // True while the host has no audio device of its own pulling the mixer: the sound then
+    // follows virtual time, one frame's worth of samples at each hand-off.
+    virtual bool PullsAudioPerFrame() const { return true; }
+    // Mixed audio to the --wav file, if one was asked for.
+    void RecordAudio(const int16_t* interleaved, size_t frames);
     const HostOptions& Options() const { return options_; }
     const std::string& ProgramName() const { return programName_; }
 
@@ -54,6 +59,8 @@ private:
     uint64_t currentFrame_ = 0;
     bool recordPngs_ = false;
     std::vector<uint8_t> pendingBreaks_; // keys typed last frame, to come up now
+    std::vector<int16_t> audio_;         // one frame of mixed samples
+    WavWriter wav_;
 };
 
 } // namespace host

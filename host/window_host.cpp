@@ -1,5 +1,7 @@
 #include "host/window_host.h"
 
+#include "platform/sound.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -74,6 +76,8 @@ WindowHost::WindowHost(const HostOptions& options, std::string programName)
     : Session(options, std::move(programName)) {}
 
 WindowHost::~WindowHost() {
+    if (audioDevice_ != 0)
+        SDL_CloseAudioDevice(audioDevice_);
     if (sdl_.started)
         SDL_SetRelativeMouseMode(SDL_FALSE);
 }
@@ -98,8 +102,7 @@ bool WindowHost::Open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "%s: no game controllers: %s\n", ProgramName().c_str(),
                      SDL_GetError());
-    // Audio: the sound output starts here, SDL_InitSubSystem(SDL_INIT_AUDIO) and the device
-    // that pulls the mixer, once the mixer exists.
+    OpenAudio();
 
     int width = 0, height = 0;
     InitialWindowSize(&width, &height);
@@ -114,6 +117,65 @@ bool WindowHost::Open(std::string* error) {
     }
     SDL_SetWindowMinimumSize(window_.get(), kLogicalWidth / 2, kLogicalHeight / 2);
     return CreateRenderer(error);
+}
+
+// 44100 Hz stereo in buffers of 1024 frames: about 23 ms of latency. Without an audio device
+// the demo still runs, silent, its sound following virtual time.
+void WindowHost::OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "%s: no sound: %s\n", ProgramName().c_str(), SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(pc::kMixRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &WindowHost::AudioCallback;
+    want.userdata = this;
+    if (Options().wav) {
+        recordRing_.assign(2 * pc::kMixRate, 0); // one second
+        recordChunk_.assign(2 * pc::kMixRate, 0);
+    }
+    SDL_AudioSpec have{};
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice_ == 0) {
+        std::fprintf(stderr, "%s: no sound: %s\n", ProgramName().c_str(), SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void WindowHost::AudioCallback(void* self, Uint8* stream, int length) {
+    auto* host = static_cast<WindowHost*>(self);
+    const size_t frames = static_cast<size_t>(length) / (2 * sizeof(int16_t));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    pc::MixAudio(samples, frames);
+    if (host->recordRing_.empty())
+        return;
+    std::lock_guard lock(host->recordLock_);
+    const size_t ringSize = host->recordRing_.size();
+    for (size_t i = 0; i < 2 * frames; ++i) {
+        if (host->recordCount_ == ringSize)
+            break; // the main thread fell a second behind: the rest of this buffer is lost
+        host->recordRing_[(host->recordHead_ + host->recordCount_) % ringSize] = samples[i];
+        ++host->recordCount_;
+    }
+}
+
+void WindowHost::DrainRecordedAudio() {
+    if (recordRing_.empty())
+        return;
+    size_t count = 0;
+    {
+        std::lock_guard lock(recordLock_);
+        count = recordCount_ & ~size_t{1};
+        for (size_t i = 0; i < count; ++i)
+            recordChunk_[i] = recordRing_[(recordHead_ + i) % recordRing_.size()];
+        recordHead_ = (recordHead_ + count) % recordRing_.size();
+        recordCount_ -= count;
+    }
+    RecordAudio(recordChunk_.data(), count / 2);
 }
 
 bool WindowHost::CreateRenderer(std::string* error) {
@@ -152,6 +214,7 @@ void WindowHost::InitialWindowSize(int* width, int* height) const {
 }
 
 void WindowHost::OnFrame(uint64_t number) {
+    DrainRecordedAudio();
     if (!renderer_)
         return;
     // A minimised window gets no pictures, but time goes on at the same pace.

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <mutex>
+#include <vector>
+
 #include <SDL.h>
 
 #include "host/session.h"
@@ -35,6 +38,7 @@ public:
 
 protected:
     void OnFrame(uint64_t number) override;
+    bool PullsAudioPerFrame() const override { return audioDevice_ == 0; }
 
 private:
     struct SdlDeleter {
@@ -50,6 +54,9 @@ private:
     };
 
     bool CreateRenderer(std::string* error);
+    void OpenAudio();
+    static void AudioCallback(void* self, Uint8* stream, int length);
+    void DrainRecordedAudio();
     void InitialWindowSize(int* width, int* height) const;
     void Draw(const pc::FrameImage& frame);
     bool PrepareTextures(int frameWidth, int frameHeight, const SDL_Rect& dest);
@@ -65,6 +72,13 @@ private:
     void UpdateTitle();
 
     SdlLibrary sdl_;
+    // The audio device pulls the mixer on SDL's audio thread; what it played is handed to the
+    // main thread through this ring for --wav.
+    SDL_AudioDeviceID audioDevice_ = 0;
+    std::mutex recordLock_;
+    std::vector<int16_t> recordRing_;
+    size_t recordHead_ = 0, recordCount_ = 0;
+    std::vector<int16_t> recordChunk_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
     // The frame as the machine drew it, and the same enlarged by whole numbers with nearest

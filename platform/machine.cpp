@@ -9,6 +9,7 @@
 #include "platform/machine_state.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
+#include "platform/sound.h"
 
 namespace pc {
 
@@ -25,6 +26,7 @@ void PowerOn(const MachineConfig& config, Host* host) {
     ResetVga();
     ResetBios();
     ResetDos();
+    ResetSound();
     ResetClock();
     m.frameDac = m.vga.dac;
     m.frameMaxScan = m.vga.crtc[0x09];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "sound/voice.h"
 #include "video/pages.h"
 
 DemoSettingsRecord DemoSettings{};
@@ -30,6 +31,7 @@ void LoadDefaults() {
     DemoSettings.MixRate = 10000;
     std::memset(DemoSettings.Watched, 0, sizeof DemoSettings.Watched);
     MarkPagesUnallocated();
+    SampleBufferAllocated = 0;
     pc::Randomize(); // the fun part and the fire plasma draw random numbers
 }
 

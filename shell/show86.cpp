@@ -3,6 +3,9 @@
 #include "shell/show86.h"
 
 #include "menu/rom_font.h"
+#include "platform/sound.h"
+#include "sound/voice.h"
+#include "video/input.h"
 #include "shell/banner.h"
 #include "shell/settings.h"
 #include "video/pages.h"
@@ -27,9 +30,24 @@ void RunShow86() {
     AllocScreen1();
     AllocScreen2();
     AllocScreen3();
+    AllocSampleBuffer();
     ClearScreens();
     LoadRomFont();
-    // 10 and 11 (sound start-up, intro) are not in this build yet.
+    // 10. Music kit and voice driver.
+    if (DemoSettings.MusicOn == 1) {
+        SetVideoMode(3);
+        PrintLine("Initializing memory.System may halt if you need more memory.");
+        WriteConsole("Init 1...");
+        pc::KitInit();
+        PrintLine("Done.");
+        WriteConsole("Init 2...");
+        if (DemoSettings.SbPresent == 'Y' && DemoSettings.SamplesOn == 1)
+            InitVoices();
+        PrintLine("Done.");
+        while (ButtonPressed()) { // a click held from the device screen is released first
+        }
+    }
+    // 11 (intro) is not in this build yet.
     // 12. The title sequence needs two pages.
     FreeScreen1();
     FreeScreen2();
@@ -42,5 +60,5 @@ void RunShow86() {
     FreeScreen2();
     // 15 (main menu) is not in this build yet.
     // 16 and 17 (text mode for the exit screen, the exit screen) come with the exit screen;
-    // until then the program ends here, leaving the squeezed console as it stands.
+    // until then the program ends here, leaving the console as it stands.
 }

@@ -73,12 +73,12 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
     std::string shots;
     for (const int n : {1, 5, 9, 13})
         shots += " --shot " + std::to_string(n) + ":" + (work / ("c" + std::to_string(n) + ".png")).string();
-    const RunResult r = RunProgram(Show86("--frames 120 --text-dump " + (work / "t.txt").string() + shots), "");
+    // Frame 14 is inside the collapse: the squeezed console still holds the banner.
+    const RunResult r = RunProgram(Show86("--frames 14 --text-dump " + (work / "t.txt").string() + shots), "");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("ORVELANDE v1.0"), std::string::npos) << r.out;
     const std::string dump = ReadAll(work / "t.txt");
     EXPECT_EQ(dump.rfind("ORVELANDE v1.0", 0), 0u) << dump;
-    EXPECT_NE(dump.find("Getting font...Finished."), std::string::npos);
     int previous = 400;
     for (const int n : {1, 5, 9, 13}) {
         const int last = LastInkedLine(work / ("c" + std::to_string(n) + ".png"));
@@ -86,6 +86,17 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
         EXPECT_LT(last, previous) << "frame " << n << " is not squeezed further";
         previous = last;
     }
+}
+
+TEST_F(Scenario, StartUpInitialisesTheSoundAndEndsWithExitCode0) {
+    const RunResult r = RunProgram(Show86("--frames 400 --text-dump " + (work / "t.txt").string()), "");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string dump = ReadAll(work / "t.txt");
+    EXPECT_EQ(dump.rfind("Initializing memory.System may halt if you need more memory.\n"
+                         "Init 1...Done.\nInit 2...Done.\n", 0),
+              0u)
+        << dump;
+    EXPECT_NE(r.out.find("Getting font...Finished."), std::string::npos);
 }
 
 TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {

@@ -1,0 +1,160 @@
+// The MOD player kit over libxmp. The module is rendered at the rate the program asked for
+// (5000 Hz really sounds like 5000 Hz) in 8 bits, as the Sound Blaster played it: mono, or
+// with the Pro's stereo option the channels hard left and right as its players panned them
+// (1 and 4 left, 2 and 3 right). The PC speaker gets mono cut down to 6 bits, the resolution a
+// speaker driver of the time reached with its pulse-width trick.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/machine_state.h"
+#include "platform/memory.h"
+#include "platform/sound.h"
+#include "platform/sound_state.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kXmpMaxVolume = 100;
+
+void ApplyVolumes(KitState& k) {
+    for (int ch = 0; ch < 4; ++ch)
+        xmp_channel_vol(k.player, ch, k.volume[ch] * kXmpMaxVolume / 255);
+}
+
+// Reads the module file whole through DOS, as the kit loaded it into memory.
+bool ReadModule(std::string_view name, std::vector<uint8_t>& bytes) {
+    const DosResult open = DosOpen(name, OpenMode::Read);
+    if (open.error)
+        return false;
+    const uint16_t handle = static_cast<uint16_t>(open.value);
+    const DosResult size = DosSeek(handle, 0, 2);
+    DosSeek(handle, 0, 0);
+    bytes.resize(size.value);
+    const DosResult read = DosRead(handle, bytes.data(), size.value);
+    DosClose(handle);
+    return read.error == 0 && read.value == size.value;
+}
+
+} // namespace
+
+KitState& Kit() {
+    static KitState kit;
+    return kit;
+}
+
+void KitInit() {
+    std::lock_guard lock(SoundLock());
+    KitState& k = Kit();
+    if (!k.player)
+        k.player = xmp_create_context();
+    k.initialised = k.player != nullptr;
+}
+
+uint16_t KitLoadAndPlay(uint16_t device, uint16_t rate, uint16_t option, uint16_t mode,
+                        std::string_view name) {
+    (void)mode; // the kit's own mode word; nothing here depends on it
+    KitState& k = Kit();
+    {
+        std::lock_guard lock(SoundLock());
+        if (!k.initialised || k.playing || (device != 0 && device != 7))
+            return kKitOutputError;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadModule(name, bytes))
+        return kKitCorrupt;
+    // The module lives in conventional memory while it plays.
+    const uint32_t paragraphs = static_cast<uint32_t>(bytes.size() / 16 + 1);
+    const uint16_t segment = paragraphs <= ArenaLargestFree() ? ArenaAllocate(paragraphs) : 0;
+    if (segment == 0)
+        return kKitOutOfMemory;
+    std::lock_guard lock(SoundLock());
+    if (xmp_load_module_from_memory(k.player, bytes.data(), static_cast<long>(bytes.size())) != 0) {
+        ArenaFree(segment);
+        return kKitCorrupt;
+    }
+    const bool stereo = device == 7 && option == 1;
+    int format = XMP_FORMAT_8BIT;
+    if (!stereo)
+        format |= XMP_FORMAT_MONO;
+    const int playRate = rate < 4000 ? 4000 : rate > 48000 ? 48000 : rate;
+    if (xmp_start_player(k.player, playRate, format) != 0) {
+        xmp_release_module(k.player);
+        ArenaFree(segment);
+        return kKitOutputError;
+    }
+    xmp_set_player(k.player, XMP_PLAYER_MIX, stereo ? 100 : 0);
+    xmp_set_player(k.player, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+    k.playing = true;
+    k.device = device;
+    k.option = option;
+    k.memorySegment = segment;
+    k.rate = static_cast<uint32_t>(playRate);
+    k.renderedFrames = k.renderedPos = 0;
+    k.resampler = Resampler{};
+    k.resampler.SetRate(static_cast<uint32_t>(playRate));
+    ApplyVolumes(k);
+    return kKitPlaying;
+}
+
+void KitSetVolume(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
+    std::lock_guard lock(SoundLock());
+    KitState& k = Kit();
+    const uint8_t v[4] = {v1, v2, v3, v4};
+    std::memcpy(k.volume, v, 4);
+    if (k.playing)
+        ApplyVolumes(k); // libxmp refuses volumes before its player starts: kept until then
+}
+
+void KitStop() {
+    std::lock_guard lock(SoundLock());
+    KitState& k = Kit();
+    if (!k.playing)
+        return;
+    xmp_end_player(k.player);
+    xmp_release_module(k.player);
+    ArenaFree(k.memorySegment);
+    k.memorySegment = 0;
+    k.playing = false;
+}
+
+// Called by the mixer under the lock.
+void KitNextFrame(int32_t& left, int32_t& right) {
+    KitState& k = Kit();
+    left = right = 0;
+    if (!k.playing)
+        return;
+    const bool stereo = k.device == 7 && k.option == 1;
+    const int channels = stereo ? 2 : 1;
+    Resampler& r = k.resampler;
+    r.phase += r.step;
+    while (r.phase >= (uint64_t{1} << 32)) {
+        r.phase -= uint64_t{1} << 32;
+        if (k.renderedPos == k.renderedFrames) {
+            // Small pieces of about 1.5 ms, so that a volume change is heard at once.
+            const int frames = std::clamp(static_cast<int>(k.rate / 700), 8,
+                                          static_cast<int>(k.rendered.size()) / channels);
+            // loop = 0: the module wraps to its restart position and plays on for ever.
+            xmp_play_buffer(k.player, k.rendered.data(), frames * channels, 0);
+            k.renderedFrames = static_cast<size_t>(frames);
+            k.renderedPos = 0;
+        }
+        r.previous[0] = r.current[0];
+        r.previous[1] = r.current[1];
+        const int8_t* s = k.rendered.data() + k.renderedPos * channels;
+        r.current[0] = s[0] * 256;
+        r.current[1] = s[channels - 1] * 256;
+        if (k.device == 0) { // the PC speaker: 64 levels
+            r.current[0] &= ~0x3FF;
+            r.current[1] = r.current[0];
+        }
+        ++k.renderedPos;
+    }
+    const int64_t f = static_cast<int64_t>(r.phase >> 16); // 0..65535
+    left = static_cast<int32_t>(r.previous[0] + ((r.current[0] - r.previous[0]) * f >> 16));
+    right = static_cast<int32_t>(r.previous[1] + ((r.current[1] - r.previous[1]) * f >> 16));
+}
+
+} // namespace pc

@@ -1,0 +1,73 @@
+// The sound hardware of the virtual PC: the MOD player kit (music through libxmp), Creative's
+// voice driver with its status word, and the one mixer that turns both into the host's audio.
+//
+// The program calls the kit and the driver from its one thread; the mixer runs on the host's
+// audio thread (window) or once per displayed frame (headless). Every call takes the sound
+// lock briefly; the only value the mixer writes that the program reads is the voice status
+// word, an atomic.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+// ---- The MOD player kit ---------------------------------------------------------------
+
+// Error codes of KitLoadAndPlay.
+inline constexpr uint16_t kKitPlaying = 0;
+inline constexpr uint16_t kKitCorrupt = 1;      // missing, unreadable or rejected module
+inline constexpr uint16_t kKitOutputError = 2;  // no such device, or a module already plays
+inline constexpr uint16_t kKitOutOfMemory = 4;  // the module does not fit the free memory
+
+// Once, before the first module. Creates the player.
+void KitInit();
+// Loads the module file from the current directory and starts it at once, at `rate` Hz on
+// `device` (0 PC speaker, 7 Sound Blaster; with option 1 the Sound Blaster Pro's stereo).
+// The mode word is taken and has no effect. Returns one of the codes above.
+uint16_t KitLoadAndPlay(uint16_t device, uint16_t rate, uint16_t option, uint16_t mode,
+                        std::string_view name);
+// Volumes of the module's channels 1..4, 0 silent to 255 loudest; at once.
+void KitSetVolume(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
+// Stops the module and frees what it loaded; harmless when nothing plays.
+void KitStop();
+
+// ---- The voice driver -------------------------------------------------------------------
+
+// Registers of a driver call: AX, ES:DI, and for function 5 the status word itself (the
+// program's global, whose address ES:DI would carry).
+struct VoiceRegs {
+    uint16_t ax = 0;
+    uint16_t es = 0, di = 0;
+    std::atomic<uint16_t>* statusWord = nullptr;
+};
+
+// Calls the driver loaded at driverSegment:0 (it must carry "CT-VOICE" at offset 3; anything
+// else is not a driver and the call does nothing, returning FFFFh). Functions: 1 port, 2 IRQ,
+// 3 initialise (AX = 0: success), 4 speaker on/off, 5 status word, 6 play the voice data at
+// ES:DI in the background (a start while one plays restarts it), 8 stop, 19 DMA channel.
+uint16_t VoiceDriverCall(uint16_t driverSegment, uint16_t function, const VoiceRegs& regs);
+
+struct VoiceDriverSettings {
+    uint16_t port = 0, irq = 0, dma = 0;
+    bool speakerOn = false;
+};
+VoiceDriverSettings CurrentVoiceDriverSettings();
+
+// ---- The mixer ------------------------------------------------------------------------------
+
+inline constexpr uint32_t kMixRate = 44100; // output: 16-bit stereo
+
+// Renders `frames` stereo frames of the machine's sound, interleaved left/right.
+void MixAudio(int16_t* out, size_t frames);
+
+// Stereo frames the headless host pulls after displayed frame `number`, so that the audio
+// follows virtual time exactly: frame n ends at (n + 1) * kFrameNs.
+size_t AudioFramesForFrame(uint64_t number);
+
+// Back to power-on: nothing plays, the kit is not initialised.
+void ResetSound();
+
+} // namespace pc

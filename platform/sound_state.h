@@ -1,0 +1,69 @@
+// The sound devices' shared state, for the platform's sound units only. Everything here is
+// guarded by SoundLock(), except the status word the driver was given (an atomic).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include <xmp.h>
+
+namespace pc {
+
+std::mutex& SoundLock();
+
+// A mono source played at its own rate into the mixer's rate, with linear interpolation
+// between its samples (the card's DAC at a low rate, smoothed by its output filter).
+struct Resampler {
+    uint64_t step = 0;   // source samples per output sample, 32.32 fixed point
+    uint64_t phase = 0;  // fraction of the way from `previous` to `current`
+    int32_t previous[2] = {0, 0};
+    int32_t current[2] = {0, 0};
+    void SetRate(uint32_t rate);
+};
+
+struct KitState {
+    xmp_context player = nullptr;
+    bool initialised = false;
+    bool playing = false;
+    uint16_t device = 0;
+    uint16_t option = 0;
+    uint32_t rate = 0;
+    uint16_t memorySegment = 0; // the arena block holding the module
+    uint8_t volume[4] = {255, 255, 255, 255};
+    // 8-bit frames rendered by libxmp at the module's rate, consumed by the resampler.
+    std::array<int8_t, 2048> rendered{};
+    size_t renderedFrames = 0, renderedPos = 0;
+    Resampler resampler;
+};
+
+struct VoiceState {
+    bool initialised = false;
+    bool speakerOn = false;
+    uint16_t port = 0x220, irq = 7, dma = 1;
+    std::atomic<uint16_t>* status = nullptr;
+    // The voice data being played: a copy of the blocks from where the program pointed.
+    std::array<uint8_t, 65536> data{};
+    bool playing = false;
+    uint32_t pos = 0;           // next byte of the block chain
+    uint32_t blockLeft = 0;     // PCM bytes left in the current sound block
+    uint32_t silenceLeft = 0;   // samples of silence left
+    uint32_t rate = 8000;
+    uint8_t channels = 1;
+    bool extendedPending = false; // an extended block set the rate of the next sound block
+    uint32_t extendedRate = 0;
+    uint8_t extendedChannels = 1;
+    uint32_t repeatStart = 0;
+    uint16_t repeatLeft = 0;      // FFFFh: for ever
+    Resampler resampler;
+};
+
+KitState& Kit();
+VoiceState& Voice();
+
+// One sample of each source at the mixer's rate, -32768..32767 per channel.
+void KitNextFrame(int32_t& left, int32_t& right);
+int32_t VoiceNextSample();
+
+} // namespace pc

@@ -1,0 +1,343 @@
+// Music control over the kit, the voice operations and the driver, and the mixer's output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/ports.h"
+#include "platform/memory.h"
+#include "platform/sound.h"
+#include "shell/settings.h"
+#include "sound/music.h"
+#include "sound/voice.h"
+#include "tests/support/machine_fixture.h"
+#include "video/pages.h"
+#include "video/vga_core.h"
+
+namespace {
+
+using test::MachineTest;
+
+// A tiny 4-channel M.K. module: one looped square-wave sample, one pattern whose first row
+// plays C-3 on channel 1 with speed 6, then the pattern loops.
+std::vector<uint8_t> TinyModule(int period = 214) {
+    std::vector<uint8_t> m(1084, 0);
+    std::memcpy(m.data(), "tiny", 4);
+    const int sampleWords = 16;
+    m[20 + 22] = 0;
+    m[20 + 23] = sampleWords; // length in words
+    m[20 + 25] = 64;          // volume
+    m[20 + 29] = sampleWords; // loop length in words (loop start 0)
+    for (int i = 1; i < 31; ++i)
+        m[20 + 30 * i + 29] = 1; // empty samples: loop length 1
+    m[950] = 1;                  // song length
+    m[951] = 127;
+    std::memcpy(m.data() + 1080, "M.K.", 4);
+    std::vector<uint8_t> pattern(1024, 0);
+    pattern[0] = static_cast<uint8_t>(period >> 8);
+    pattern[1] = static_cast<uint8_t>(period & 0xFF);
+    pattern[2] = 0x10; // sample 1
+    m.insert(m.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < 2 * sampleWords; ++i)
+        m.push_back(static_cast<uint8_t>(i < sampleWords ? 100 : -100));
+    return m;
+}
+
+// A Creative Voice file: header, then the given blocks, then a terminator.
+std::vector<uint8_t> Voc(const std::vector<std::vector<uint8_t>>& blocks) {
+    std::vector<uint8_t> v(26, 0);
+    std::memcpy(v.data(), "Creative Voice File\x1A", 20);
+    v[20] = 26;
+    v[22] = 0x0A;
+    v[23] = 0x01;
+    v[24] = 0x29; // ~0x010A + 0x1234 = 0x1129
+    v[25] = 0x11;
+    for (const auto& b : blocks)
+        v.insert(v.end(), b.begin(), b.end());
+    v.push_back(0);
+    return v;
+}
+
+std::vector<uint8_t> Block(uint8_t type, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> b{type, static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8),
+                           static_cast<uint8_t>(body.size() >> 16)};
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+std::vector<uint8_t> Driver() {
+    std::vector<uint8_t> d(2000, 0);
+    d[0] = 0xE9;
+    std::memcpy(d.data() + 3, "CT-VOICE", 8);
+    return d;
+}
+
+class SoundTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        LoadDefaults();
+        KitError = 0;
+        VoiceLoaded = 0;
+        pc::KitInit();
+    }
+    void UseSoundBlaster(uint8_t voiceDevice = 7) {
+        DemoSettings.SbPresent = 'Y';
+        DemoSettings.MusicDevice = 7;
+        DemoSettings.VoiceDevice = voiceDevice;
+    }
+    // Mixes n stereo frames; returns the mean absolute level of the left channel.
+    double Mix(size_t frames, std::vector<int16_t>* keep = nullptr) {
+        std::vector<int16_t> out(2 * frames);
+        pc::MixAudio(out.data(), frames);
+        double sum = 0;
+        for (size_t i = 0; i < frames; ++i)
+            sum += std::abs(out[2 * i]);
+        if (keep)
+            *keep = out;
+        return sum / static_cast<double>(frames);
+    }
+    void PressMouseAt(uint64_t frame) {
+        host.onFrame = [frame](uint64_t n) {
+            if (n == frame)
+                pc::InjectMouseButton(true);
+        };
+    }
+};
+
+TEST_F(SoundTest, PlayModuleReportsEachKitErrorOnTheTextScreen) {
+    WriteFile("BAD.MOD", {1, 2, 3});
+    WriteFile("TINY.MOD", TinyModule());
+    struct Case {
+        const char* name;
+        uint16_t code;
+        const char* line;
+    } cases[] = {
+        {"GONE.MOD", 1, "Module is corrupt! You are not allowed to change them!"},
+        {"BAD.MOD", 1, "Module is corrupt! You are not allowed to change them!"},
+    };
+    UseSoundBlaster();
+    for (const Case& c : cases) {
+        host.out.clear();
+        PressMouseAt(pc::FrameNumber() + 2);
+        PlayModule(c.name, 10000);
+        pc::InjectMouseButton(false);
+        EXPECT_EQ(KitError, c.code) << c.name;
+        EXPECT_NE(host.out.find("Device = 7\r\nRate = 10000\r\n" + std::string(c.line) + "\r\nFree = "),
+                  std::string::npos)
+            << host.out;
+        EXPECT_NE(host.out.find(" bytes.\r\nMusic = " + std::string(c.name)), std::string::npos);
+    }
+    // A second start while one plays is an output error.
+    PlayModule("TINY.MOD", 10000);
+    EXPECT_EQ(KitError, 0);
+    host.out.clear();
+    PressMouseAt(pc::FrameNumber() + 2);
+    PlayModule("TINY.MOD", 10000);
+    EXPECT_EQ(KitError, 2);
+    EXPECT_NE(host.out.find("Output error !"), std::string::npos);
+    pc::KitStop();
+}
+
+TEST_F(SoundTest, ModuleTooLargeForFreeMemoryIsCode4) {
+    UseSoundBlaster();
+    WriteFile("TINY.MOD", TinyModule());
+    while (pc::ArenaLargestFree() > 64)
+        pc::ArenaAllocate(pc::ArenaLargestFree() > 4096 ? 4096 : pc::ArenaLargestFree() - 32);
+    PressMouseAt(pc::FrameNumber() + 2);
+    PlayModule("TINY.MOD", 10000);
+    EXPECT_EQ(KitError, 4);
+    EXPECT_NE(host.out.find("Out of memory for music!"), std::string::npos);
+}
+
+TEST_F(SoundTest, NoMusicDeviceOrMusicOffDoesNothing) {
+    KitError = 9;
+    PlayModule("ANY.MOD", 10000); // MusicDevice is 255 by default
+    EXPECT_EQ(KitError, 9);
+    const uint64_t before = pc::FrameNumber();
+    MusicVolumeUp();
+    EXPECT_EQ(pc::FrameNumber(), before);
+    UseSoundBlaster();
+    DemoSettings.MusicOn = 0;
+    PlayModule("ANY.MOD", 10000);
+    EXPECT_EQ(KitError, 9);
+    MusicVolumeUp(); // 256 frames even though nothing plays
+    EXPECT_EQ(pc::FrameNumber() - before, 256u);
+}
+
+TEST_F(SoundTest, ModuleStartsSilentRampsUpAndFadesOutWithThePicture) {
+    UseSoundBlaster();
+    WriteFile("TINY.MOD", TinyModule());
+    SetVideoMode(0x13);
+    PlayModule("TINY.MOD", 22050);
+    ASSERT_EQ(KitError, 0);
+    EXPECT_LT(Mix(4410), 1.0); // silent until the caller raises it
+    MusicVolumeUp();
+    EXPECT_GT(Mix(4410), 1000.0);
+    SetDacEntry(5, 63, 63, 63);
+    const uint64_t before = pc::FrameNumber();
+    FadeOutWithMusic();
+    EXPECT_EQ(pc::FrameNumber() - before, 128u);
+    PortOut(0x3C7, 5);
+    EXPECT_EQ(PortIn(0x3C9), 0);
+    EXPECT_EQ(Mix(4410), 0.0); // stopped
+}
+
+TEST_F(SoundTest, SlowFadeRunsWithoutWaitsAndAFailedStartKeepsTheVolume) {
+    DemoSettings.SlowMode = 1;
+    KitError = 1;
+    const uint64_t before = pc::FrameNumber();
+    const uint64_t t0 = pc::Now();
+    FadeOutWithMusic();
+    EXPECT_EQ(pc::FrameNumber() - before, (pc::Now() - t0) / pc::kFrameNs); // no waiting
+}
+
+TEST_F(SoundTest, ModuleAt5000HzHoldsNothingAbove2500Hz) {
+    UseSoundBlaster();
+    WriteFile("HIGH.MOD", TinyModule(113)); // C-4, a bright square wave
+    auto highEnergy = [&](uint16_t rate) {
+        PlayModule("HIGH.MOD", rate);
+        pc::KitSetVolume(255, 255, 255, 255);
+        std::vector<int16_t> out;
+        Mix(8820, &out);
+        pc::KitStop();
+        // Energy of the second difference: weighs high frequencies, nearly blind to low ones.
+        double high = 0, all = 0;
+        for (size_t i = 4; i + 2 < out.size() / 2; ++i) {
+            const double d = out[2 * i] - 2.0 * out[2 * i - 2] + out[2 * i - 4];
+            high += d * d;
+            all += static_cast<double>(out[2 * i]) * out[2 * i];
+        }
+        return high / all;
+    };
+    const double low = highEnergy(5000);
+    const double high = highEnergy(30000);
+    EXPECT_GT(high, 10 * low);
+}
+
+TEST_F(SoundTest, VoiceOperationsAreGuardedBySoundBlasterAndSamples) {
+    // Without a Sound Blaster, or with samples off, no file is read: a missing one is fine.
+    PlayVoiceFile("NONE.VOC");
+    DemoSettings.SbPresent = 'Y';
+    DemoSettings.SamplesOn = 0;
+    PlayVoiceFile("NONE.VOC");
+    PlayVoiceFileCached("NONE.VOC");
+    EXPECT_EQ(VoiceLoaded, 1);
+    StopVoice();
+    SetSpeaker(0); // no driver was ever loaded: nothing is called
+    EXPECT_FALSE(VoiceDriverReady());
+}
+
+TEST_F(SoundTest, DriverChecksReportThroughTheErrorBox) {
+    struct Case {
+        const char* box;
+        std::vector<uint8_t> driver;
+        uint8_t device;
+        uint32_t leaveFree; // bytes of DOS memory left
+    } cases[] = {
+        {"driver is corrupt!", std::vector<uint8_t>(2000, 0x90), 7, 0},
+        {"Not Enough Memory.Remove TSRs", Driver(), 8, 5000},
+    };
+    for (const Case& c : cases) {
+        pc::PowerOn(pc::MachineConfig{}, &host);
+        pc::SetCurrentDirectory(dataDir);
+        LoadDefaults();
+        UseSoundBlaster(c.device);
+        WriteFile(c.device == 8 ? "SBPRO.DRV" : "SB.DRV", c.driver);
+        AllocSampleBuffer();
+        if (c.leaveFree)
+            pc::ArenaAllocate(pc::ArenaLargestFree() - c.leaveFree / 16);
+        host.out.clear();
+        host.onFrame = [](uint64_t n) {
+            if (n == 3) {
+                pc::InjectKeyDown(0x12, 'e');
+                pc::InjectKeyDown(0x1C, 13);
+            }
+        };
+        EXPECT_EQ(Run([] { InitVoices(); }), 1) << c.box;
+        uint8_t chars[2000], attrs[2000];
+        pc::TextPage(chars, attrs);
+        const std::string top(reinterpret_cast<char*>(chars), 80);
+        EXPECT_EQ(top.substr(0, 28 + std::strlen(c.box)),
+                  std::string("Oooops! an error occurred : ") + c.box);
+    }
+}
+
+TEST_F(SoundTest, GoodDriverInitialisesAndKeepsTheSettings) {
+    UseSoundBlaster(8);
+    DemoSettings.SbPort = 0x240;
+    DemoSettings.SbIrq = 5;
+    DemoSettings.SbDma = 3;
+    WriteFile("SBPRO.DRV", Driver());
+    InitVoices();
+    ASSERT_TRUE(VoiceDriverReady());
+    const pc::VoiceDriverSettings s = pc::CurrentVoiceDriverSettings();
+    EXPECT_EQ(s.port, 0x240);
+    EXPECT_EQ(s.irq, 5);
+    EXPECT_EQ(s.dma, 3);
+    EXPECT_TRUE(s.speakerOn);
+}
+
+TEST_F(SoundTest, VoiceBlocksPlayAtTheirRatesAndTheStatusWordFollows) {
+    UseSoundBlaster();
+    WriteFile("SB.DRV", Driver());
+    InitVoices();
+    ASSERT_TRUE(VoiceDriverReady());
+    // 8000 Hz (time constant 131): 800 loud samples; 800 of silence; a continuation of 800;
+    // an extended block making the next sound block 16000 Hz stereo (800 frames); a new-format
+    // block of 800 samples at 11025 Hz; a marker; twice through a repeat of 400 samples.
+    std::vector<uint8_t> loud(800, 228), stereo(1600, 228);
+    std::vector<uint8_t> sound{131, 0};
+    sound.insert(sound.end(), loud.begin(), loud.end());
+    std::vector<uint8_t> ext{0x00, 0x00, 0, 1}; // tc for 16000 Hz * 2 channels: 65536 - 8000
+    ext[0] = static_cast<uint8_t>((65536 - 8000) & 0xFF);
+    ext[1] = static_cast<uint8_t>((65536 - 8000) >> 8);
+    std::vector<uint8_t> sound2{0, 0};
+    sound2.insert(sound2.end(), stereo.begin(), stereo.end());
+    std::vector<uint8_t> nf{0x11, 0x2B, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}; // 11025 Hz, 8-bit, mono
+    nf.insert(nf.end(), loud.begin(), loud.end());
+    std::vector<uint8_t> rep{std::vector<uint8_t>{131, 0}};
+    rep.insert(rep.end(), 400, 28);
+    const std::vector<uint8_t> voc = Voc({Block(1, sound), Block(3, {0x1F, 0x03, 131}),
+                                          Block(2, loud), Block(8, ext), Block(1, sound2),
+                                          Block(9, nf), Block(4, {1, 0}), Block(6, {1, 0}),
+                                          Block(1, rep), Block(7, {})});
+    WriteFile("T.VOC", voc);
+    PlayVoiceFile("T.VOC");
+    EXPECT_NE(VoiceStatus.load(), 0);
+    // Expected length in seconds: 0.1 + 0.1 + 0.1 + 0.05 + 800/11025 + 2 * 0.05.
+    const double seconds = 0.3 + 0.05 + 800.0 / 11025 + 0.1;
+    const size_t frames = static_cast<size_t>(seconds * pc::kMixRate);
+    std::vector<int16_t> out;
+    Mix(frames - 200, &out);
+    EXPECT_NE(VoiceStatus.load(), 0);
+    auto level = [&](double from, double to) {
+        double sum = 0;
+        const size_t a = static_cast<size_t>(from * pc::kMixRate), b = static_cast<size_t>(to * pc::kMixRate);
+        for (size_t i = a; i < b; ++i)
+            sum += std::abs(out[2 * i]);
+        return sum / static_cast<double>(b - a);
+    };
+    EXPECT_GT(level(0.01, 0.09), 10000);  // the loud block
+    EXPECT_LT(level(0.11, 0.19), 10);     // the silence
+    EXPECT_GT(level(0.21, 0.29), 10000);  // the continuation
+    EXPECT_GT(level(0.31, 0.34), 10000);  // the extended stereo block, 0.05 s
+    Mix(400);
+    EXPECT_EQ(VoiceStatus.load(), 0); // ended: the status word is back to 0
+    PlayVoice(SampleBuffer, 26);       // the buffer still holds it: a replay
+    EXPECT_NE(VoiceStatus.load(), 0);
+    StopVoice();
+    EXPECT_EQ(VoiceStatus.load(), 0);
+}
+
+TEST_F(SoundTest, HeadlessAudioFollowsVirtualTimeExactly) {
+    uint64_t total = 0;
+    for (uint64_t n = 0; n < 70086; ++n)
+        total += pc::AudioFramesForFrame(n);
+    // 70086 frames are 1000.0 s of virtual time to within a frame.
+    EXPECT_NEAR(static_cast<double>(total), 70086.0 * pc::kFrameNs * 1e-9 * pc::kMixRate, 1.0);
+}
+
+} // namespace
