@@ -9,6 +9,8 @@
 
 DemoSettingsRecord DemoSettings{};
 uint8_t TextColour = 0;
+uint8_t SeedFixed = 0;
+uint32_t SeedValue = 0;
 
 void LoadDefaults() {
     // KitOption is 0 from program start and is deliberately not touched here.
@@ -32,7 +34,11 @@ void LoadDefaults() {
     std::memset(DemoSettings.Watched, 0, sizeof DemoSettings.Watched);
     MarkPagesUnallocated();
     SampleBufferAllocated = 0;
-    pc::Randomize(); // the fun part and the fire plasma draw random numbers
+    // The fun part and the fire plasma draw random numbers.
+    if (SeedFixed)
+        pc::SetRandomSeed(SeedValue);
+    else
+        pc::Randomize();
 }
 
 void SetTextColour(uint8_t c) { TextColour = c; }

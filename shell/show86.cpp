@@ -2,7 +2,11 @@
 // the last stage ends the process. Stages that are not part of this build yet are skipped.
 #include "shell/show86.h"
 
+#include "menu/main_menu.h"
 #include "menu/rom_font.h"
+#include "menu/title_sequence.h"
+#include "shell/options.h"
+#include "shell/sound_config.h"
 #include "platform/sound.h"
 #include "sound/voice.h"
 #include "video/input.h"
@@ -22,10 +26,25 @@ void RunShow86() {
     // 3. Defaults.
     LoadDefaults();
     PrintLine("");
-    // 4 and 5 (options, TAC.CFG) are not in this build yet.
+    // 4. Options; a help request ends the program here.
+    ParseCommandLine();
+    // 5. TAC.CFG, only when a Sound Blaster was fixed on the command line.
+    if (DemoSettings.SbPresent == 'Y') {
+        if (!FileExists("TAC.CFG")) {
+            PrintLine("WARNING : Configuration file TAC.CFG not found! run SETUP.");
+            PrintLine("Using default settings : IRQ=7 Port=220h (SB Pro : DMA=1)");
+        }
+        if (FileExists("TAC.CFG")) {
+            PrintLine("Reading configuration file TAC.CFG ...");
+            ReadSoundConfig();
+        }
+    }
     // 6. The console text squeezes to the top; it stays squeezed until the next mode set.
     CollapseTextScreen();
-    // 7 and 8 (sound device screen, 30 kHz override) are not in this build yet.
+    // 7 (the sound device screen) is not in this build yet.
+    // 8. 30 kHz overrides the device screen's frequency.
+    if (DemoSettings.Rate30k == 1)
+        DemoSettings.MixRate = 30000;
     // 9. Pages and the ROM font.
     AllocScreen1();
     AllocScreen2();
@@ -54,11 +73,14 @@ void RunShow86() {
     FreeScreen3();
     AllocScreen1();
     AllocScreen2();
-    // 13 (title sequence) is not in this build yet.
+    // 13. The title sequence, unless a part was asked for at once.
+    if (StartPart == 0)
+        ShowTitleSequence();
     // 14.
     FreeScreen1();
     FreeScreen2();
-    // 15 (main menu) is not in this build yet.
+    // 15. The welcome messages, then the menu until the viewer leaves it.
+    MainMenu();
     // 16 and 17 (text mode for the exit screen, the exit screen) come with the exit screen;
     // until then the program ends here, leaving the console as it stands.
 }

@@ -43,8 +43,7 @@ Mask RenderText(const std::string& text, const TextStyle& style) {
         throw std::runtime_error(std::string("cannot read font ") + style.font);
     const FacePtr face(rawFace);
     FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(style.pixelHeight));
-    FT_Matrix shear{0x10000, static_cast<FT_Fixed>(std::lround(style.slant * 0x10000)), 0,
-                    0x10000};
+    FT_Matrix shear{0x10000, static_cast<FT_Fixed>(std::lround(style.slant * 0x10000)), 0, 0x10000};
     FT_Set_Transform(face.get(), &shear, nullptr);
 
     std::vector<Placed> glyphs;

@@ -1,0 +1,156 @@
+// The menu group's files as the demo reads them: sizes and formats, the landscape's seam and
+// colours, the UFO sheet's frames, the cycling ramps, and the generator's determinism.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "content/common/content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A .TAC picture with a zero-length header, as the generator writes it.
+struct Tac {
+    explicit Tac(const std::string& name) : bytes(ReadBytes(fs::path(ORV_DATA_DIR) / name)) {}
+    std::vector<uint8_t> bytes;
+    int Channel(int entry, int c) const { return bytes[1 + 3 * entry + c]; }
+    uint8_t Pixel(int x, int y) const { return bytes[769 + y * 320 + x]; }
+};
+
+const std::array<const char*, 20> kPictures = {
+    "CIRC1.TAC", "CIRC2.TAC",    "MAINSPR2.TAC", "CLOUDS.TAC",   "AmbCld.TAC",
+    "Title.TAC", "FunPart.TIT",  "FirePlas.TIT", "PlasBars.TIT", "Marble.TIT",
+    "Tekno.TIT", "RaySlide.TIT", "CREDITS.TIT",  "3DBALLS.TIT",  "HELP.TIT",
+    "SHADE.TIT", "THEBOBS.TIT",  "MAINMENU.TIT", "Joke.TIT",     "Magma.TIT"};
+
+TEST(MenuContent, EveryPictureHasTheTacLayoutAndSixBitColours) {
+    for (const char* name : kPictures) {
+        SCOPED_TRACE(name);
+        const Tac t(name);
+        ASSERT_EQ(t.bytes.size(), 64769u);
+        EXPECT_EQ(t.bytes[0], 0);
+        EXPECT_TRUE(std::all_of(t.bytes.begin() + 1, t.bytes.begin() + 769,
+                                [](uint8_t v) { return v <= 63; }));
+    }
+}
+
+TEST(MenuContent, LandscapeHalvesJoinAndShareTheSpritePalette) {
+    const Tac left("CIRC1.TAC"), right("CIRC2.TAC"), sprites("MAINSPR2.TAC");
+    for (int y = 0; y < 200; ++y)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(right.Pixel(c, y), left.Pixel(316 + c, y)) << "row " << y << " col " << c;
+    for (const Tac* half : {&left, &right}) {
+        EXPECT_TRUE(std::equal(half->bytes.begin() + 1, half->bytes.begin() + 769,
+                               sprites.bytes.begin() + 1));
+        EXPECT_EQ(std::count(half->bytes.begin() + 769, half->bytes.end(), 255), 0);
+    }
+}
+
+// The ranges the menu and the scroller rotate must be rings: the step from the last entry back
+// to the first is no bigger than the steps between neighbours (at most half the ramp's span, or
+// an explicit limit for the long cloud ramp), and the ramp does change.
+TEST(MenuContent, CycledRangesAreSeamless) {
+    struct Range {
+        const char* file;
+        int first, last, maxStep; // maxStep 0: half the span of each channel
+    };
+    const std::array<Range, 5> ranges = {{{"MAINSPR2.TAC", 137, 144, 0},
+                                          {"MAINSPR2.TAC", 33, 47, 0},
+                                          {"MAINSPR2.TAC", 209, 223, 0},
+                                          {"MAINSPR2.TAC", 240, 248, 0},
+                                          {"CLOUDS.TAC", 1, 63, 4}}};
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(std::string(r.file) + " " + std::to_string(r.first));
+        const Tac t(r.file);
+        int widest = 0;
+        for (int c = 0; c < 3; ++c) {
+            int lo = 63, hi = 0;
+            for (int i = r.first; i <= r.last; ++i) {
+                lo = std::min(lo, t.Channel(i, c));
+                hi = std::max(hi, t.Channel(i, c));
+            }
+            widest = std::max(widest, hi - lo);
+            const int limit = r.maxStep > 0 ? r.maxStep : std::max(1, (hi - lo) / 2);
+            for (int i = r.first; i <= r.last; ++i) {
+                const int next = i == r.last ? r.first : i + 1;
+                EXPECT_LE(std::abs(t.Channel(i, c) - t.Channel(next, c)), limit)
+                    << "entry " << i << " channel " << c;
+            }
+        }
+        EXPECT_GE(widest, 20) << "a cycled range that does not change shows no motion";
+    }
+}
+
+TEST(MenuContent, CloudsUseOnlyTheCycledColours) {
+    const Tac t("CLOUDS.TAC");
+    EXPECT_TRUE(std::all_of(t.bytes.begin() + 769, t.bytes.end(),
+                            [](uint8_t v) { return v >= 1 && v <= 63; }));
+}
+
+TEST(MenuContent, SpriteSheetIsTransparentOutsideItsEightFrames) {
+    const Tac t("MAINSPR2.TAC");
+    const std::array<std::array<int, 2>, 8> frames = {
+        {{1, 1}, {80, 1}, {159, 1}, {238, 1}, {1, 28}, {80, 28}, {159, 28}, {238, 28}}};
+    auto inFrame = [&](int x, int y) {
+        return std::any_of(frames.begin(), frames.end(), [&](const auto& f) {
+            return x >= f[0] && x < f[0] + 78 && y >= f[1] && y < f[1] + 26;
+        });
+    };
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!inFrame(x, y)) {
+                ASSERT_EQ(t.Pixel(x, y), 255) << x << "," << y;
+            }
+    for (const auto& f : frames) {
+        EXPECT_NE(t.Pixel(f[0] + 38, f[1] + 12), 255) << "hot spot of frame at " << f[0];
+        EXPECT_EQ(t.Pixel(f[0], f[1]), 255) << "corner of frame at " << f[0];
+    }
+}
+
+TEST(MenuContent, MagmaTitleTurnsRedOnlyWhenItsRedAndBlueAreSwapped) {
+    const Tac t("Magma.TIT");
+    long red = 0, blue = 0; // as stored, weighted by how often each colour is used
+    for (size_t p = 769; p < t.bytes.size(); ++p) {
+        red += t.Channel(t.bytes[p], 0);
+        blue += t.Channel(t.bytes[p], 2);
+    }
+    EXPECT_GT(blue, 2 * red);
+}
+
+TEST(MenuContent, GeneratesTheSameBytesEveryTime) {
+    const fs::path root =
+        fs::temp_directory_path() / ("orv_menu_test_" + std::to_string(::getpid()));
+    std::array<content::Context, 2> runs;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path dir = root / std::to_string(i);
+        runs[i] = {dir / "data", dir / "review"};
+        fs::create_directories(runs[i].data);
+        fs::create_directories(runs[i].review);
+        content::GenerateMenuContent(runs[i]);
+    }
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(runs[0].data)) {
+        const fs::path other = runs[1].data / entry.path().filename();
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(other)) << entry.path().filename();
+        ++files;
+    }
+    EXPECT_EQ(files, kPictures.size());
+    fs::remove_all(root);
+}
+
+} // namespace
