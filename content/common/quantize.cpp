@@ -50,7 +50,8 @@ Box MakeBox(const std::vector<Entry>& e, size_t begin, size_t end) {
             const double d = e[i].c[a] - mean[a];
             spread[a] += kWeight[a] * d * d * e[i].count;
         }
-    const int axis = static_cast<int>(std::max_element(spread.begin(), spread.end()) - spread.begin());
+    const int axis =
+        static_cast<int>(std::max_element(spread.begin(), spread.end()) - spread.begin());
     return {begin, end, spread[0] + spread[1] + spread[2], axis};
 }
 
@@ -132,7 +133,8 @@ Palette BuildPalette(std::span<const DacColour> pixels, int first, int count) {
     std::vector<Entry> entries;
     for (int k = 0; k < kCells; ++k)
         if (histogram[static_cast<size_t>(k)] > 0)
-            entries.push_back({{k >> 12, (k >> 6) & 63, k & 63}, histogram[static_cast<size_t>(k)]});
+            entries.push_back(
+                {{k >> 12, (k >> 6) & 63, k & 63}, histogram[static_cast<size_t>(k)]});
 
     std::vector<std::array<double, 3>> colours;
     if (!entries.empty()) {
@@ -244,8 +246,8 @@ std::vector<uint8_t> MapToPalette(std::span<const DacColour> pixels, int width, 
         for (int x = 0; x < 8; ++x) {
             int v = 0;
             for (int bit = 0; bit < 3; ++bit) {
-                const int xb = (x >> (2 - bit)) & 1, yb = (y >> (2 - bit)) & 1;
-                v = v * 4 + ((xb ^ yb) | (yb << 1));
+                const int xb = (x >> bit) & 1, yb = (y >> bit) & 1;
+                v = v * 4 + (((xb ^ yb) << 1) | yb);
             }
             bayer[y * 8 + x] = v;
         }

@@ -1,0 +1,24 @@
+// Speech from espeak-ng, run at build time as a child process.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace content::sound {
+
+struct Recording {
+    int rate = 22050;
+    std::vector<double> samples; // -1..1
+};
+
+// Speaks `text` with espeak-ng (voice, words a minute, pitch 0..99) into a temporary WAV
+// in `workDir` and reads it back. Throws, naming `apt-get install espeak-ng`, when the program
+// is missing.
+Recording Speak(const std::string& text, const std::string& voice, int wordsPerMinute, int pitch,
+                const std::filesystem::path& workDir);
+
+// A 16-bit PCM mono WAV file's samples (other formats are refused).
+Recording ReadWav16(const std::filesystem::path& file);
+
+} // namespace content::sound

@@ -1,0 +1,25 @@
+// The voices: effects synthesised from code and speech from espeak-ng, treated the way a
+// 1993 demo's samples sounded (a little lower, a touch of ring modulation, a short echo).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace content::sound {
+
+struct Voice {
+    std::string file;
+    int rate = 0;                // what the VOC's time constant gives
+    std::vector<double> samples; // -1..1, normalised
+};
+
+// Every voice file of the demo. `workDir` takes espeak-ng's temporary WAVs.
+std::vector<Voice> MakeVoices(const std::filesystem::path& workDir);
+
+// Windowed-sinc resampling from `fromRate` to `toRate`, read `speed` times faster (below 1
+// lowers the pitch and slows the voice).
+std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate,
+                             double speed);
+
+} // namespace content::sound
