@@ -182,6 +182,7 @@ void Session::Stdout(std::string_view bytes) {
 }
 
 bool Session::Finish(std::string* error) {
+    OnFinish();
     std::cout.flush();
     if (wav_.IsOpen() && !wav_.Close(error))
         return false;

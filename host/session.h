@@ -41,6 +41,8 @@ protected:
     // True while the host has no audio device of its own pulling the mixer: the sound then
     // follows virtual time, one frame's worth of samples at each hand-off.
     virtual bool PullsAudioPerFrame() const { return true; }
+    // Called by Finish after the program has ended.
+    virtual void OnFinish() {}
     // Mixed audio to the --wav file, if one was asked for.
     void RecordAudio(const int16_t* interleaved, size_t frames);
     const HostOptions& Options() const { return options_; }

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <thread>
 
+#include <unistd.h>
+
 #include "host/png_writer.h"
+#include "host/terminal_page.h"
 #include "host/sdl_keys.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -211,6 +214,17 @@ void WindowHost::InitialWindowSize(int* width, int* height) const {
     }
     *width = kLogicalWidth * scale;
     *height = kLogicalHeight * scale;
+}
+
+// The window closes, but the last text screen stays in the terminal as it did on DOS: in its
+// colours on a terminal, as plain text otherwise.
+void WindowHost::OnFinish() {
+    if (!pc::DisplayIsText())
+        return;
+    uint8_t chars[2000], attributes[2000];
+    pc::TextPage(chars, attributes);
+    std::fputs(FormatTextPage(chars, attributes, isatty(fileno(stdout)) != 0).c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void WindowHost::OnFrame(uint64_t number) {

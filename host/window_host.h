@@ -39,6 +39,7 @@ public:
 protected:
     void OnFrame(uint64_t number) override;
     bool PullsAudioPerFrame() const override { return audioDevice_ == 0; }
+    void OnFinish() override;
 
 private:
     struct SdlDeleter {

@@ -43,6 +43,49 @@ void PutCell(uint8_t ch, uint8_t attribute, bool keepAttribute) {
         cell[1] = attribute;
 }
 
+// In mode 13h the BIOS draws characters itself: 40 x 25 cells of the ROM's 8 x 8 glyphs, in
+// colour 15 on the background, and scrolls by moving the pixel rows up eight lines.
+void GraphicsEmit(uint8_t ch) {
+    Machine& m = M();
+    uint8_t* vram = m.vga.linear.data();
+    auto scroll = [&] {
+        std::memmove(vram, vram + 320 * 8, 320 * 192);
+        std::memset(vram + 320 * 192, 0, 320 * 8);
+    };
+    switch (ch) {
+    case 0x07: return;
+    case 0x08:
+        if (m.cursorColumn > 0)
+            --m.cursorColumn;
+        return;
+    case 0x0D: m.cursorColumn = 0; return;
+    case 0x0A:
+        if (m.cursorRow >= 24)
+            scroll();
+        else
+            ++m.cursorRow;
+        return;
+    default: break;
+    }
+    if (m.cursorRow > 24) {
+        scroll();
+        m.cursorRow = 24;
+    }
+    const uint8_t* glyph = kFont8x8[ch];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            vram[(m.cursorRow * 8 + y) * 320 + m.cursorColumn * 8 + x] =
+                (glyph[y] & (0x80 >> x)) ? 15 : 0;
+    if (++m.cursorColumn >= 40) {
+        m.cursorColumn = 0;
+        ++m.cursorRow;
+        if (m.cursorRow > 24) {
+            scroll();
+            m.cursorRow = 24;
+        }
+    }
+}
+
 // One character as the teletype and the string writer treat it. Returns with the cursor on
 // the next cell; past column 79 it wraps to the next row, which may be row 25 when the write
 // ended on the last cell of the screen.
@@ -129,7 +172,10 @@ void BiosTeletype(uint8_t ch) {
         ScrollUp(0x07);
         m.cursorRow = 24;
     }
-    Emit(ch, 0x07, true);
+    if (m.vga.mode == VideoMode::Linear320)
+        GraphicsEmit(ch);
+    else
+        Emit(ch, 0x07, true);
     StoreCursor();
 }
 

@@ -53,6 +53,7 @@ uint8_t KeyboardLights();
 // The displayed 80x25 text page (from the CRTC start address) as 2000 cells of character and
 // attribute, and as UTF-8 text of 25 lines.
 void TextPage(uint8_t chars[2000], uint8_t attributes[2000]);
+bool DisplayIsText(); // the VGA is in the 80x25 text mode
 std::string TextPageUtf8();
 
 } // namespace pc

@@ -111,6 +111,8 @@ void TextPage(uint8_t chars[2000], uint8_t attributes[2000]) {
     }
 }
 
+bool DisplayIsText() { return M().vga.mode == VideoMode::Text80; }
+
 std::string TextPageUtf8() {
     uint8_t chars[2000], attributes[2000];
     TextPage(chars, attributes);

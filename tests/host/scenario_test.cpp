@@ -88,15 +88,16 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
     }
 }
 
-TEST_F(Scenario, StartUpInitialisesTheSoundAndEndsWithExitCode0) {
-    const RunResult r = RunProgram(Show86("--frames 400 --text-dump " + (work / "t.txt").string()), "");
-    ASSERT_EQ(r.code, 0) << r.out;
-    const std::string dump = ReadAll(work / "t.txt");
-    EXPECT_EQ(dump.rfind("Initializing memory.System may halt if you need more memory.\n"
-                         "Init 1...Done.\nInit 2...Done.\n", 0),
-              0u)
-        << dump;
-    EXPECT_NE(r.out.find("Getting font...Finished."), std::string::npos);
+TEST_F(Scenario, AMissingPictureEndsTheRunWithRuntimeError2) {
+    // An empty data folder: the start-up runs to the sound initialisation, then the title
+    // sequence finds no logo picture.
+    const RunResult r = RunProgram(Show86(""), "");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("Initializing memory.System may halt if you need more memory.\n"
+                         "Init 1...Done.\nInit 2...Done.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Runtime error 2 at LoadPicture(AmbCld.TAC)."), std::string::npos) << r.out;
 }
 
 TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
