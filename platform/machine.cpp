@@ -13,10 +13,7 @@
 
 namespace pc {
 
-Machine& M() {
-    static Machine machine;
-    return machine;
-}
+Machine gMachine;
 
 void PowerOn(const MachineConfig& config, Host* host) {
     Machine& m = M();

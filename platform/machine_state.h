@@ -97,7 +97,8 @@ struct Machine {
     uint32_t randSeed = 0;
 };
 
-Machine& M();
+extern Machine gMachine;
+inline Machine& M() { return gMachine; }
 
 // Hooks between the platform's units.
 void ResetClock();

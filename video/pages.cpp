@@ -4,6 +4,8 @@
 // the transparency and the 255/0 rules.
 #include "video/pages.h"
 
+#include <cstring>
+
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
@@ -106,10 +108,20 @@ void BlitWords(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint1
                uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg) {
     Surface src(srcSeg);
     Surface dst(dstSeg);
+    const uint32_t bytes = 2u * width;
     for (int r = height - 1; r >= 0; --r) {
         uint16_t s = static_cast<uint16_t>(srcX + pitch * (srcY + r));
         uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
-        for (uint32_t i = 0; i < 2u * width; ++i, ++s, ++d)
+        if (src.seg.linear && dst.seg.linear && !dst.seg.readOnly && s + bytes <= 65536u &&
+            d + bytes <= 65536u &&
+            (src.seg.linear != dst.seg.linear || d <= s || d >= s + bytes)) {
+            // A row that wraps nowhere: the same bytes as the word loop, in one move.
+            std::memmove(dst.seg.linear + d, src.seg.linear + s, bytes);
+            src.reads += bytes;
+            dst.writes += bytes;
+            continue;
+        }
+        for (uint32_t i = 0; i < bytes; ++i, ++s, ++d)
             dst.Put(d, src.Get(s));
     }
 }
@@ -158,6 +170,23 @@ void CopyMaskedWords(uint16_t srcSeg, uint16_t maskSeg, uint16_t dstSeg, uint16_
     Surface src(srcSeg);
     Surface mask(maskSeg);
     Surface dst(dstSeg);
+    if (src.seg.linear && mask.seg.linear && dst.seg.linear && !dst.seg.readOnly &&
+        offset + 2u * count <= 65536u) {
+        // No wrap: the same rule straight on the blocks.
+        const uint8_t* sp = src.seg.linear + offset;
+        const uint8_t* mp = mask.seg.linear + offset;
+        uint8_t* dp = dst.seg.linear + offset;
+        for (uint32_t i = 0; i < 2u * count; i += 2) {
+            const bool pass = mp[i] == 1;
+            const uint8_t lo = sp[i], hi = sp[i + 1];
+            dp[i] = pass ? lo : 0;
+            dp[i + 1] = pass ? hi : 0;
+        }
+        src.reads += 2 * count;
+        mask.reads += count;
+        dst.writes += 2 * count;
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t o = static_cast<uint16_t>(offset + 2 * i);
         const uint16_t o1 = static_cast<uint16_t>(o + 1);
@@ -177,8 +206,18 @@ void ShiftRuns(uint16_t seg, uint16_t base, uint16_t step, uint16_t count, uint1
     uint16_t d = static_cast<uint16_t>(base + step);
     uint16_t from = static_cast<uint16_t>(base + 2 * step);
     for (;;) {
-        for (uint32_t i = 0; i < 2u * count; ++i, ++from, ++d)
-            s.Put(d, s.Get(from));
+        if (s.seg.linear && !s.seg.readOnly && from + 2u * count <= 65536u &&
+            d + 2u * count <= 65536u && d <= from) {
+            // Moving down without wrapping: an ascending copy is what memmove does here.
+            std::memmove(s.seg.linear + d, s.seg.linear + from, 2u * count);
+            s.reads += 2 * count;
+            s.writes += 2 * count;
+            from = static_cast<uint16_t>(from + 2 * count);
+            d = static_cast<uint16_t>(d + 2 * count);
+        } else {
+            for (uint32_t i = 0; i < 2u * count; ++i, ++from, ++d)
+                s.Put(d, s.Get(from));
+        }
         if (from >= limit)
             break;
         from = static_cast<uint16_t>(from + step);
