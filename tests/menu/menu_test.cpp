@@ -222,4 +222,51 @@ TEST_F(MainMenuTest, AClickOutsideTheZonesBlinksAndTheFlightGoesOn) {
     EXPECT_GE(xAfterBlink, 105);
 }
 
+TEST_F(MainMenuTest, MotionAwayFromTheViewerClimbsUnlessSimulated) {
+    // DY < 0 is away from the viewer: it climbs (frame 2), and with /SIMUL it sinks (frame 3).
+    for (const uint8_t simul : {uint8_t{0}, uint8_t{1}}) {
+        DemoSettings.MouseSimulation = simul;
+        int frames = 0;
+        uint8_t startY = 0;
+        host.onFrame = [&](uint64_t) {
+            if (MenuRedraw != 0)
+                return; // not flying yet
+            if (frames == 0)
+                startY = UfoY;
+            pc::InjectMouseMotion(0, -7); // the size does not matter: one row a frame
+            if (++frames == 30) {
+                pc::InjectKeyDown(0x01, 27); // held key: leaves after the click
+                pc::InjectMouseButton(true);
+            }
+        };
+        StartPart = 4;
+        Run([] { MainMenu(); });
+        const int moved = static_cast<int>(UfoY) - static_cast<int>(startY);
+        // A flight frame takes two retraces in the slow menu (the erase waits for one, the
+        // frame for another): 30 hand-offs are 15 frames, one row each.
+        EXPECT_NEAR(moved, simul ? 15 : -15, 1);
+        pc::InjectMouseButton(false);
+        pc::InjectKeyUp(0x01);
+        host.onFrame = nullptr;
+    }
+}
+
+TEST_F(MainMenuTest, ScrollStopsAtStep79AndTheUfoAtColumn243WhenPushed) {
+    int frames = 0;
+    uint16_t maxX = 0, maxStep = 0;
+    host.onFrame = [&](uint64_t) {
+        pc::InjectMouseMotion(5, 0); // keep pushing right: it passes 241 and stays at 243
+        maxX = std::max(maxX, UfoX);
+        maxStep = std::max(maxStep, ScrollStep);
+        if (++frames == 400) {
+            pc::InjectKeyDown(0x01, 27);
+            pc::InjectMouseButton(true);
+        }
+    };
+    StartPart = 4;
+    Run([] { MainMenu(); });
+    EXPECT_EQ(maxStep, 79);
+    EXPECT_EQ(maxX, 243);
+}
+
 } // namespace
