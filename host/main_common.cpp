@@ -13,14 +13,31 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 
-#ifndef ORV_DEFAULT_DATA_DIR
-#define ORV_DEFAULT_DATA_DIR "data"
-#endif
 #ifndef ORV_VERSION
 #define ORV_VERSION "1.0"
 #endif
 
 namespace host {
+
+namespace {
+
+// The content pack when --data is not given: beside the program in a build tree
+// (build/show86, build/data), or where an installation put it (bin/show86,
+// share/orvelande/data).
+std::string DefaultDataDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path dir = exe.parent_path();
+        for (const std::filesystem::path& candidate :
+             {dir / "data", dir.parent_path() / "share" / "orvelande" / "data"})
+            if (std::filesystem::is_directory(candidate, ec))
+                return candidate.string();
+    }
+    return "data";
+}
+
+} // namespace
 
 int HostMain(int argc, char** argv, const char* programName, const std::function<void()>& program) {
     const ParseResult parsed = ParseHostOptions(argc, argv);
@@ -37,7 +54,7 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
         std::cout << programName << " (ORVELANDE) " << ORV_VERSION << '\n';
         return 0;
     }
-    const std::string dataDir = options.data.value_or(ORV_DEFAULT_DATA_DIR);
+    const std::string dataDir = options.data ? *options.data : DefaultDataDir();
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec)) {
         std::cerr << programName << ": data folder '" << dataDir << "' does not exist\n";
