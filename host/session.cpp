@@ -75,9 +75,11 @@ bool Session::Prepare(std::string* error) {
     }
     if (options_.record) {
         if (RecordTargetIsVideo(*options_.record)) {
-            *error = "recording to a video file is not available in this build; record to a "
-                     "folder of PNG frames instead (--record DIR)";
-            return false;
+            if (!ParentExists(*options_.record)) {
+                *error = "cannot record '" + *options_.record + "': its folder does not exist";
+                return false;
+            }
+            return video_.Start(*options_.record, error) && PrepareRest(error);
         }
         std::error_code ec;
         std::filesystem::create_directories(*options_.record, ec);
@@ -87,6 +89,10 @@ bool Session::Prepare(std::string* error) {
         }
         recordPngs_ = true;
     }
+    return PrepareRest(error);
+}
+
+bool Session::PrepareRest(std::string* error) {
     if (options_.wav && !wav_.Open(*options_.wav, pc::kMixRate, error)) {
         *error = "cannot write '" + *options_.wav + "': " + *error;
         return false;
@@ -132,6 +138,8 @@ void Session::WriteShots(uint64_t number) {
         if (!WritePng(shot.path, f.pixels, f.width, f.height, &error))
             throw pc::ProgramEnd{1, "cannot write shot '" + shot.path + "': " + error};
     }
+    if (video_.active)
+        video_.AddFrame(Picture());
     if (recordPngs_) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(number));
@@ -146,6 +154,7 @@ void Session::WriteShots(uint64_t number) {
 void Session::RecordAudio(const int16_t* interleaved, size_t frames) {
     if (wav_.IsOpen())
         wav_.Write(interleaved, frames);
+    video_.AddAudio(interleaved, frames);
 }
 
 void Session::FrameDone(uint64_t number) {
@@ -185,6 +194,8 @@ bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();
     if (wav_.IsOpen() && !wav_.Close(error))
+        return false;
+    if (!video_.Finish(error))
         return false;
     if (options_.textDump && !WriteTextFile(*options_.textDump, pc::TextPageUtf8(), error))
         return false;

@@ -11,6 +11,7 @@
 
 #include "host/options.h"
 #include "host/script.h"
+#include "host/video_recorder.h"
 #include "host/wav_writer.h"
 #include "platform/host_link.h"
 #include "platform/render.h"
@@ -49,6 +50,7 @@ protected:
     const std::string& ProgramName() const { return programName_; }
 
 private:
+    bool PrepareRest(std::string* error);
     void DeliverScript(uint64_t frame);
     void WriteShots(uint64_t number);
 
@@ -63,6 +65,7 @@ private:
     std::vector<uint8_t> pendingBreaks_; // keys typed last frame, to come up now
     std::vector<int16_t> audio_;         // one frame of mixed samples
     WavWriter wav_;
+    VideoRecorder video_;
 };
 
 } // namespace host

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libxmp-dev libpng-dev zlib1g-dev libfreetype-dev
   fonts-dejavu-core console-setup-linux espeak-ng
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -100,6 +100,23 @@ TEST_F(Scenario, AMissingPictureEndsTheRunWithRuntimeError2) {
     EXPECT_NE(r.out.find("Runtime error 2 at LoadPicture(AmbCld.TAC)."), std::string::npos) << r.out;
 }
 
+TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
+    if (RunProgram("command -v ffprobe >/dev/null && echo yes", "").out.find("yes") == std::string::npos)
+        GTEST_SKIP() << "ffmpeg is not installed: nothing to record with";
+    const fs::path video = work / "x.mkv";
+    const RunResult r = RunProgram(std::string(ORV_SHOW86) + " --headless --data " ORV_DATA_DIR
+                                   " --frames 150 /SB --record " + video.string(), "");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const RunResult probe = RunProgram(
+        "ffprobe -v error -show_entries stream=codec_type,display_aspect_ratio -of compact " +
+            video.string(),
+        "");
+    EXPECT_NE(probe.out.find("codec_type=video|display_aspect_ratio=4:3"), std::string::npos)
+        << probe.out;
+    EXPECT_NE(probe.out.find("codec_type=audio"), std::string::npos) << probe.out;
+    EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
+}
+
 TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
     struct Case {
         std::string args;
