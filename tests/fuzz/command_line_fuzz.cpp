@@ -1,0 +1,26 @@
+// Both command lines: the host's options (the input split at NUL bytes into arguments) and
+// the demo's DOS parameters (the input as the command tail).
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "platform/dos.h"
+#include "shell/options.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> args(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            args.emplace_back();
+        else
+            args.back() += static_cast<char>(data[i]);
+    }
+    host::ParseHostOptions("show86", args);
+    const std::string tail(reinterpret_cast<const char*>(data), size);
+    fuzz::RunOnFile("UNUSED", nullptr, 0, [&] {
+        pc::SetCommandTail(tail);
+        ParseCommandLine();
+    });
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "tests/fuzz/fuzz_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/host_link.h"
+#include "shell/settings.h"
+
+namespace fuzz {
+
+namespace {
+
+class LimitHost : public pc::Host {
+public:
+    void FrameDone(uint64_t number) override {
+        if (number == 0) {
+            // Whatever asks for a key gets "e" and Enter: an error box then exits.
+            pc::InjectKeyDown(0x12, 'e');
+            pc::InjectKeyDown(0x1C, 13);
+        }
+        if (number > 3000)
+            throw pc::ProgramEnd{0, "frame limit"};
+    }
+    void Stdout(std::string_view) override {}
+};
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("orv-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+} // namespace
+
+void RunOnFile(const std::string& name, const uint8_t* data, size_t size,
+               const std::function<void()>& reader) {
+    static LimitHost host;
+    {
+        std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    pc::PowerOn(pc::MachineConfig{}, &host);
+    pc::SetCurrentDirectory(Folder());
+    SeedFixed = 1;
+    SeedValue = 1;
+    LoadDefaults();
+    pc::RunProgram(reader);
+}
+
+} // namespace fuzz
