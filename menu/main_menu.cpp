@@ -38,8 +38,8 @@ namespace {
 struct Frame {
     uint16_t x, y;
 };
-constexpr Frame kFrames[9] = {{0, 0},   {1, 1},   {80, 1},  {159, 1}, {238, 1},
-                              {1, 28},  {80, 28}, {159, 28}, {238, 28}};
+constexpr Frame kFrames[9] = {{0, 0},  {1, 1},   {80, 1},   {159, 1}, {238, 1},
+                              {1, 28}, {80, 28}, {159, 28}, {238, 28}};
 
 // "release": the menu's pages go before a part takes the memory. Only allocated pages are
 // freed, so that a part started at once (--part) finds the same state as after a click.
@@ -72,58 +72,53 @@ void WithPages(int pages, void (*part)(), int slot) {
         DemoSettings.Watched[slot] = 1;
 }
 
-// The two renditions of the logo with colour bars (null: not in this build).
-void (*const kLogoBarsSlow)() = nullptr; // RunLogoBarsSlow
-void (*const kLogoBarsFast)() = nullptr; // RunLogoBarsFast
-
+// Zone 1: the rendition of the logo with colour bars that the machine mode selects.
 void RunLogoBarsForMode() {
-    if (DemoSettings.SlowMode == 1 && kLogoBarsSlow) {
+    if (DemoSettings.SlowMode == 1) {
         Release();
-        kLogoBarsSlow();
+        RunLogoBarsSlow();
         DemoSettings.Watched[4] = 1;
         MenuRedraw = 1;
     }
-    if (DemoSettings.FastMode == 1 && kLogoBarsFast) {
+    if (DemoSettings.FastMode == 1) {
         Release();
-        WithPages(1, kLogoBarsFast, 5);
+        WithPages(1, RunLogoBarsFast, 5);
         MenuRedraw = 1;
     }
 }
 
 struct Zone {
     uint16_t x1, y1, x2, y2;
-    void (*part)(); // null: the part is not in this build, the click only blinks the screen
+    void (*part)(); // null for zones 1 and 11, which act on their own
     int pages;
     int slot;
 };
 
 // The zone table; zone 1 (the logo with colour bars) and zone 11 (play all) act on their own.
-// A null part is not in this build: its zone only blinks the screen.
 const Zone kZones[16] = {
     {0, 0, 0, 0, nullptr, 0, 0},
-    {264, 47, 289, 83, nullptr, 0, 0},          // 1: logo with colour bars
-    {72, 22, 87, 78, nullptr /* RunBobs */, 1, 6},            // 2
-    {264, 2, 289, 38, nullptr /* RunTekno */, 0, 7},          // 3
-    {533, 70, 585, 99, nullptr /* RunPlasmaBars */, 1, 8},    // 4
-    {429, 138, 458, 171, nullptr /* RunFunPart */, 2, 9},     // 5
-    {328, 115, 367, 131, nullptr /* RunFirePlasma */, 1, 16}, // 6
-    {432, 116, 470, 131, nullptr /* RunMarblePlasma */, 0, 17}, // 7
-    {131, 116, 206, 161, nullptr /* RunJoke */, 0, 18},       // 8
-    {71, 138, 110, 154, nullptr /* RunBallsDance */, 2, 10},  // 9
-    {584, 40, 633, 65, nullptr /* RunSlideShow */, 0, 11},    // 10
-    {475, 177, 514, 193, nullptr, 0, 0},        // 11: play all
-    {505, 115, 544, 131, nullptr /* RunHelpScroll */, 1, 12}, // 12
-    {379, 115, 418, 131, nullptr /* RunCredits */, 0, 13},    // 13
-    {346, 46, 373, 77, nullptr /* RunShadeLines */, 0, 19},   // 14
-    {161, 10, 187, 50, nullptr /* RunMagma */, 0, 20},        // 15
+    {264, 47, 289, 83, nullptr, 0, 0},            // 1: logo with colour bars
+    {72, 22, 87, 78, RunBobs, 1, 6},              // 2
+    {264, 2, 289, 38, RunTekno, 0, 7},            // 3
+    {533, 70, 585, 99, RunPlasmaBars, 1, 8},      // 4
+    {429, 138, 458, 171, RunFunPart, 2, 9},       // 5
+    {328, 115, 367, 131, RunFirePlasma, 1, 16},   // 6
+    {432, 116, 470, 131, RunMarblePlasma, 0, 17}, // 7
+    {131, 116, 206, 161, RunJoke, 0, 18},         // 8
+    {71, 138, 110, 154, RunBallsDance, 2, 10},    // 9
+    {584, 40, 633, 65, RunSlideShow, 0, 11},      // 10
+    {475, 177, 514, 193, nullptr, 0, 0},          // 11: play all
+    {505, 115, 544, 131, RunHelpScroll, 1, 12},   // 12
+    {379, 115, 418, 131, RunCredits, 0, 13},      // 13
+    {346, 46, 373, 77, RunShadeLines, 0, 19},     // 14
+    {161, 10, 187, 50, RunMagma, 0, 20},          // 15
 };
 
 void PlayAll() {
     RunLogoBarsForMode();
     const int order[] = {2, 3, 4, 5, 6, 7, 8, 9, 14, 15, 10, 13};
     for (const int z : order)
-        if (kZones[z].part)
-            WithPages(kZones[z].pages, kZones[z].part, kZones[z].slot);
+        WithPages(kZones[z].pages, kZones[z].part, kZones[z].slot);
     MenuRedraw = 1;
 }
 

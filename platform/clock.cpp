@@ -55,8 +55,17 @@ uint64_t NextChange(uint64_t t, bool onlyRetrace) {
 void HandOff() {
     Machine& m = M();
     const uint64_t number = m.frame;
-    if (m.host)
-        m.host->FrameDone(number);
+    // What the host does from here (read memory, say) costs no time of the program's: the
+    // clock stands still until the hand-off is over.
+    m.inHandOff = true;
+    try {
+        if (m.host)
+            m.host->FrameDone(number);
+    } catch (...) {
+        m.inHandOff = false;
+        throw;
+    }
+    m.inHandOff = false;
     // Latch what the next frame will show: registers and palette as they stand now.
     m.frame = number + 1;
     m.nextHandOff = RetraceStart(m.frame);
@@ -74,6 +83,8 @@ uint64_t Now() { return M().now; }
 
 void Advance(uint64_t ns) {
     Machine& m = M();
+    if (m.inHandOff)
+        return;
     m.now += ns;
     while (m.now >= m.nextHandOff)
         HandOff();
@@ -107,6 +118,7 @@ void ResetClock() {
     m.nextHandOff = RetraceStart(0);
     m.statusStreak = 0;
     m.keyboardPollStreak = 0;
+    m.inHandOff = false;
     m.frameMode = VideoMode::Text80;
     m.frameStart = 0;
     m.frameMaxScan = 0x4F;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/bios.h"
@@ -126,9 +127,19 @@ DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count) {
         Charge(p.dosCallNs);
         return {0, kErrInvalidHandle};
     }
-    const size_t got = std::fread(dst, 1, count, f->stream);
-    Charge(p.dosCallNs + static_cast<uint64_t>(got) * p.fileByteNs);
-    return {static_cast<uint32_t>(got), 0};
+    uint32_t total = 0;
+    Charge(p.dosCallNs);
+    while (total < count) {
+        uint8_t* buffer = M().readBuffer.data();
+        const size_t chunk = std::min<size_t>(count - total, M().readBuffer.size());
+        const size_t got = std::fread(buffer, 1, chunk, f->stream);
+        Charge(static_cast<uint64_t>(got) * p.fileByteNs);
+        std::memcpy(dst + total, buffer, got);
+        total += static_cast<uint32_t>(got);
+        if (got < chunk)
+            break;
+    }
+    return {total, 0};
 }
 
 DosResult DosReadToSegment(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count) {

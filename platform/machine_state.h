@@ -44,6 +44,7 @@ struct Machine {
     uint64_t now = 0;
     uint64_t frame = 0;        // number of the frame being scanned out
     uint64_t nextHandOff = 0;  // time of the next retrace start
+    bool inHandOff = false;    // the host is being handed a frame: the clock stands still
     // Polling: consecutive 3DAh reads with nothing else in between.
     uint32_t statusStreak = 0;
     uint8_t lastStatus = 0;
@@ -95,6 +96,10 @@ struct Machine {
 
     // Runtime.
     uint32_t randSeed = 0;
+
+    // Bytes read from a file land here first and reach their destination once the read's
+    // time has passed, as they would have arrived by the end of the DOS call.
+    std::array<uint8_t, 65536> readBuffer{};
 };
 
 extern Machine gMachine;

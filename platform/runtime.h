@@ -27,12 +27,18 @@ uint16_t HeapAllocate(uint32_t bytes, std::string_view place);
 void HeapFree(uint16_t segment);
 
 // A file opened with I/O checking: every failure is a run-time error naming `place`.
+// The place of a failure is kept as the routine and the file name, in fixed storage, and put
+// together only when there is an error to report: opening a file allocates nothing.
 struct CheckedFile {
     uint16_t handle = 0;
-    std::string place;
+    const char* routine = "";
+    char name[64] = {};
+    std::string Place() const;
 };
-CheckedFile OpenChecked(std::string_view name, std::string_view routine, OpenMode mode);
-CheckedFile CreateChecked(std::string_view name, std::string_view routine);
+CheckedFile MakeCheckedFile(uint16_t handle, const char* routine, std::string_view name);
+// `routine` names the caller in the report; it must outlive the file (a string literal).
+CheckedFile OpenChecked(std::string_view name, const char* routine, OpenMode mode);
+CheckedFile CreateChecked(std::string_view name, const char* routine);
 void ReadChecked(CheckedFile& file, uint8_t* dst, uint32_t count);
 void ReadChecked(CheckedFile& file, uint16_t segment, uint16_t offset, uint16_t count);
 // Reads up to count bytes and returns how many there were (a short read is no error).

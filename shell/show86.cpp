@@ -1,5 +1,5 @@
 // The spine of show86. The stages run strictly in order and never return to an earlier one;
-// the last stage ends the process. Stages that are not part of this build yet are skipped.
+// the last stage ends the process.
 #include "shell/show86.h"
 
 #include "menu/main_menu.h"
@@ -11,6 +11,9 @@
 #include "sound/voice.h"
 #include "video/input.h"
 #include "shell/banner.h"
+#include "shell/device_screen.h"
+#include "shell/exit_screen.h"
+#include "shell/intro.h"
 #include "shell/settings.h"
 #include "video/pages.h"
 #include "video/text.h"
@@ -41,7 +44,12 @@ void RunShow86() {
     }
     // 6. The console text squeezes to the top; it stays squeezed until the next mode set.
     CollapseTextScreen();
-    // 7 (the sound device screen) is not in this build yet.
+    // 7. The sound device screen, unless the device was fixed on the command line; Esc there
+    // goes straight to the exit screen.
+    if (DemoSettings.DeviceChosen == 0 &&
+        SoundDeviceScreen(DemoSettings.SbPresent, DemoSettings.KitOption, DemoSettings.MusicDevice,
+                          DemoSettings.VoiceDevice, DemoSettings.MixRate, DemoSettings.JoystickOn) == 1)
+        ShowExitScreen();
     // 8. 30 kHz overrides the device screen's frequency.
     if (DemoSettings.Rate30k == 1)
         DemoSettings.MixRate = 30000;
@@ -66,7 +74,8 @@ void RunShow86() {
         while (ButtonPressed()) { // a click held from the device screen is released first
         }
     }
-    // 11 (intro) is not in this build yet.
+    // 11. The intro, with the three pages still allocated.
+    ShowIntro();
     // 12. The title sequence needs two pages.
     FreeScreen1();
     FreeScreen2();
@@ -81,6 +90,7 @@ void RunShow86() {
     FreeScreen2();
     // 15. The welcome messages, then the menu until the viewer leaves it.
     MainMenu();
-    // 16 and 17 (text mode for the exit screen, the exit screen) come with the exit screen;
-    // until then the program ends here, leaving the console as it stands.
+    // 16 and 17. The goodbye screen ends the process.
+    SetVideoMode(3);
+    ShowExitScreen();
 }

@@ -59,9 +59,9 @@ void LoadVoiceDriver(std::string_view prefix) {
     if (!ok)
         ErrorBox(std::string(prefix) + "driver not found !");
     // After C the reading stops the program with the runtime's report: the file is not open.
-    pc::CheckedFile file{static_cast<uint16_t>(open.value), "LoadVoiceDriver(" + name + ")"};
+    pc::CheckedFile file = pc::MakeCheckedFile(static_cast<uint16_t>(open.value), "LoadVoiceDriver", name);
     if (!ok)
-        pc::RunError(kRunErrorFileNotOpen, file.place);
+        pc::RunError(kRunErrorFileNotOpen, file.Place());
     const uint32_t size = pc::FileSizeChecked(file) % 65536u;
     const uint32_t block = DemoSettings.VoiceDevice == 8 ? 5200 : 2500;
     if (size > block) {

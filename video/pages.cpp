@@ -22,12 +22,6 @@ struct Surface {
     uint32_t reads = 0, writes = 0;
 
     explicit Surface(uint16_t segment) : seg(pc::Resolve(segment)) {}
-    ~Surface() {
-        if (seg.video)
-            pc::ChargeVideo(reads, writes);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
 
     uint8_t Get(uint16_t offset) {
         ++reads;
@@ -41,6 +35,16 @@ struct Surface {
             seg.linear[offset] = value;
     }
 };
+
+// The bus time of the video bytes the surfaces moved, once the operation is done. (Charging
+// may hand a frame to the host, which may end the run: never from a destructor.)
+template <typename... S>
+void ChargeBus(const S&... surfaces) {
+    uint32_t reads = 0, writes = 0;
+    ((surfaces.seg.video ? (reads += surfaces.reads, writes += surfaces.writes) : 0), ...);
+    if (reads || writes)
+        pc::ChargeVideo(reads, writes);
+}
 
 // The common loop of the byte blitters: rows bottom-up, bytes left to right, `rule` decides
 // each destination byte from the source byte s (never called for transparent bytes).
@@ -61,6 +65,7 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
             dst.Put(d, rule(b, old));
         }
     }
+    ChargeBus(src, dst);
 }
 
 void AllocPage(PageRecord& page, const char* name) {
@@ -124,6 +129,7 @@ void BlitWords(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint1
         for (uint32_t i = 0; i < bytes; ++i, ++s, ++d)
             dst.Put(d, src.Get(s));
     }
+    ChargeBus(src, dst);
 }
 
 void BlitShadeAdd(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
@@ -185,6 +191,7 @@ void CopyMaskedWords(uint16_t srcSeg, uint16_t maskSeg, uint16_t dstSeg, uint16_
         src.reads += 2 * count;
         mask.reads += count;
         dst.writes += 2 * count;
+        ChargeBus(src, mask, dst);
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -199,6 +206,7 @@ void CopyMaskedWords(uint16_t srcSeg, uint16_t maskSeg, uint16_t dstSeg, uint16_
             dst.Put(o1, 0);
         }
     }
+    ChargeBus(src, mask, dst);
 }
 
 void ShiftRuns(uint16_t seg, uint16_t base, uint16_t step, uint16_t count, uint16_t limit) {
@@ -218,8 +226,10 @@ void ShiftRuns(uint16_t seg, uint16_t base, uint16_t step, uint16_t count, uint1
             for (uint32_t i = 0; i < 2u * count; ++i, ++from, ++d)
                 s.Put(d, s.Get(from));
         }
-        if (from >= limit)
+        if (from >= limit) {
+            ChargeBus(s);
             break;
+        }
         from = static_cast<uint16_t>(from + step);
         d = static_cast<uint16_t>(d + step);
     }

@@ -91,7 +91,7 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
 TEST_F(Scenario, AMissingPictureEndsTheRunWithRuntimeError2) {
     // An empty data folder: the start-up runs to the sound initialisation, then the title
     // sequence finds no logo picture.
-    const RunResult r = RunProgram(Show86(""), "");
+    const RunResult r = RunProgram(Show86("--frames 5000 /SB /NOSPL"), "");
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("Initializing memory.System may halt if you need more memory.\n"
                          "Init 1...Done.\nInit 2...Done.\n"),

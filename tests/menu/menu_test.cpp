@@ -7,6 +7,7 @@
 #include "menu/title_sequence.h"
 #include "menu/titles.h"
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/memory.h"
 #include "shell/settings.h"
 #include "tests/support/machine_fixture.h"
@@ -163,6 +164,30 @@ TEST(PointInRect, EdgesBelongToNoZone) {
 
 class MainMenuTest : public MenuTest {
 protected:
+    // Runs the menu from its start: a click in the welcome text skips the rest of it (and the
+    // title screen's hold), then `flight` runs at every frame while the UFO flies.
+    int RunMenu(std::function<void()> flight) {
+        bool skipped = false;
+        const uint64_t start = pc::FrameNumber();
+        host.onFrame = [&, flight, start](uint64_t n) {
+            if (!skipped) {
+                if (n == start + 20)
+                    pc::InjectMouseButton(true);
+                if (n == start + 24) {
+                    pc::InjectMouseButton(false);
+                    skipped = true;
+                }
+                return;
+            }
+            if (MenuRedraw == 0)
+                flight();
+        };
+        DemoSettings.LittleMusic = 0;
+        MenuRedraw = 1; // not flying until the menu's first frame
+        const int code = Run([] { MainMenu(); });
+        host.onFrame = nullptr;
+        return code;
+    }
     void SetUp() override {
         MenuTest::SetUp();
         WriteFile("CIRC1.TAC", Tac(1, 0, 0, 40, 1));
@@ -183,16 +208,15 @@ TEST_F(MainMenuTest, TheUfoTurnsAt241AndAClickOnTheExitSignLeaves) {
     // turns. Right there, high up, the hot spot is in the exit sign: a click leaves the menu.
     uint16_t maxX = 0;
     bool clicked = false;
-    host.onFrame = [&](uint64_t) {
-        pc::InjectMouseMotion(0, -1);
-        maxX = std::max(maxX, UfoX);
-        if (!clicked && UfoX == 241 && UfoY < 15 && ScrollStep == 79) {
-            pc::InjectMouseButton(true);
-            clicked = true;
-        }
-    };
-    StartPart = 4; // skip the welcome text and the title; zone 4 is not in this build: a blink
-    EXPECT_EQ(Run([] { MainMenu(); }), 0);
+    EXPECT_EQ(RunMenu([&] {
+                  pc::InjectMouseMotion(0, -1);
+                  maxX = std::max(maxX, UfoX);
+                  if (!clicked && UfoX == 241 && UfoY < 15 && ScrollStep == 79) {
+                      pc::InjectMouseButton(true);
+                      clicked = true;
+                  }
+              }),
+              0);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(maxX, 241);
     EXPECT_EQ(HotX, 4 * 79 + 241 + 38);
@@ -203,23 +227,21 @@ TEST_F(MainMenuTest, TheUfoTurnsAt241AndAClickOnTheExitSignLeaves) {
 TEST_F(MainMenuTest, AClickOutsideTheZonesBlinksAndTheFlightGoesOn) {
     int clicks = 0;
     uint16_t xAfterBlink = 0;
-    host.onFrame = [&](uint64_t) {
+    RunMenu([&] {
         if (clicks == 0 && UfoX == 105) {
-            pc::InjectMouseButton(true);
+            pc::InjectMouseButton(true); // hot spot (4 * 5 + 105 + 38, 112): no zone
             ++clicks;
         } else if (clicks == 1) {
             pc::InjectMouseButton(false);
             ++clicks;
-        } else if (clicks == 2 && UfoX > 0) {
+        } else if (clicks == 2) {
             xAfterBlink = UfoX; // the UFO went on from where it was, not from 100
-            pc::InjectKeyDown(0x01, 27);
-            pc::InjectMouseButton(true); // a click with a key held leaves after the action
             ++clicks;
+            throw pc::ProgramEnd{0, "measured"};
         }
-    };
-    StartPart = 4;
-    EXPECT_EQ(Run([] { MainMenu(); }), 0);
+    });
     EXPECT_GE(xAfterBlink, 105);
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(MainMenuTest, MotionAwayFromTheViewerClimbsUnlessSimulated) {
@@ -227,44 +249,33 @@ TEST_F(MainMenuTest, MotionAwayFromTheViewerClimbsUnlessSimulated) {
     for (const uint8_t simul : {uint8_t{0}, uint8_t{1}}) {
         DemoSettings.MouseSimulation = simul;
         int frames = 0;
-        uint8_t startY = 0;
-        host.onFrame = [&](uint64_t) {
-            if (MenuRedraw != 0)
-                return; // not flying yet
+        uint8_t startY = 0, clickY = 0;
+        RunMenu([&] {
             if (frames == 0)
                 startY = UfoY;
             pc::InjectMouseMotion(0, -7); // the size does not matter: one row a frame
             if (++frames == 30) {
-                pc::InjectKeyDown(0x01, 27); // held key: leaves after the click
-                pc::InjectMouseButton(true);
+                clickY = UfoY;
+                throw pc::ProgramEnd{0, "measured"};
             }
-        };
-        StartPart = 4;
-        Run([] { MainMenu(); });
-        const int moved = static_cast<int>(UfoY) - static_cast<int>(startY);
+        });
+        const int moved = static_cast<int>(clickY) - static_cast<int>(startY);
         // A flight frame takes two retraces in the slow menu (the erase waits for one, the
         // frame for another): 30 hand-offs are 15 frames, one row each.
         EXPECT_NEAR(moved, simul ? 15 : -15, 1);
-        pc::InjectMouseButton(false);
-        pc::InjectKeyUp(0x01);
-        host.onFrame = nullptr;
     }
 }
 
 TEST_F(MainMenuTest, ScrollStopsAtStep79AndTheUfoAtColumn243WhenPushed) {
     int frames = 0;
     uint16_t maxX = 0, maxStep = 0;
-    host.onFrame = [&](uint64_t) {
+    RunMenu([&] {
         pc::InjectMouseMotion(5, 0); // keep pushing right: it passes 241 and stays at 243
         maxX = std::max(maxX, UfoX);
         maxStep = std::max(maxStep, ScrollStep);
-        if (++frames == 400) {
-            pc::InjectKeyDown(0x01, 27);
-            pc::InjectMouseButton(true);
-        }
-    };
-    StartPart = 4;
-    Run([] { MainMenu(); });
+        if (++frames == 400)
+            throw pc::ProgramEnd{0, "measured"};
+    });
     EXPECT_EQ(maxStep, 79);
     EXPECT_EQ(maxX, 243);
 }

@@ -1,0 +1,18 @@
+// The help scroll: 54 lines of 8 x 8 text, each drawn at the top and dropped to the bottom in
+// two falls of a five-row band. FAST draws on Screen1 and copies it with a ripple; SLOW draws
+// on the screen directly.
+#pragma once
+
+#include <cstdint>
+
+extern char HelpText[55][41]; // lines 1..54, each up to 40 characters and a terminating 0
+extern uint8_t HelpWave[200]; // the ripple's shift of each screen row, 0..3
+
+void FillHelpText(); // sets lines 1..48 and 50..54, 26 characters each; line 49 stays empty
+void FillHelpWave();
+// Rows j .. j + 4 of the page move down one row; row j keeps its content.
+void HelpBandStep(uint8_t j, uint16_t segment);
+// Screen1 to the screen, row r shifted right by HelpWave[r]; columns 0..59 are not written.
+void HelpRippleCopy();
+// Line k drawn and dropped on the page; false when the left mouse button ended it.
+bool HelpLine(int k, uint16_t segment, bool ripple);

@@ -1,0 +1,114 @@
+// Plasma bars. The plasma is one cosine table read at two drifting phases plus a ramp of 2
+// per row; the palette is black except where the seven colour bars are painted, so only the
+// contour bands that carry the bars' current indices show.
+#include "parts/plasma_bars.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "menu/scroller.h"
+#include "menu/titles.h"
+#include "parts/colour_bars.h"
+#include "parts/parts.h"
+#include "platform/memory.h"
+#include "platform/sound.h"
+#include "shell/settings.h"
+#include "sound/music.h"
+#include "video/input.h"
+#include "video/pages.h"
+#include "video/pictures.h"
+#include "video/vga_core.h"
+
+int8_t PlasmaCos[962];
+uint8_t PlasmaWave[401];
+uint16_t PlasmaRowStart[401];
+uint16_t PhaseX = 0;
+uint16_t PhaseXY = 0;
+uint16_t PhaseY = 0;
+
+void BuildPlasmaCos() {
+    for (int i = 0; i < 962; ++i)
+        PlasmaCos[i] =
+            static_cast<int8_t>(std::lround(80.0 * std::cos(2.0 * std::numbers::pi * i / 320.0)));
+}
+
+void BuildPlasmaRowStart() {
+    // 6.28, not 2 pi: the wave does not close exactly after 200 rows.
+    for (int k = 0; k < 401; ++k) {
+        PlasmaWave[k] = static_cast<uint8_t>(std::lround(50.0 * std::sin(6.28 * k / 200.0) + 50.0));
+        PlasmaRowStart[k] = static_cast<uint16_t>(320 * k + PlasmaWave[k]);
+    }
+}
+
+void RenderPlasma(uint16_t phaseX, uint16_t phaseXY, uint16_t phaseY, uint16_t segment) {
+    // The page is a whole 64 KiB segment, so the run-on of the last row (up to byte 64099)
+    // lands inside it, never shown.
+    const pc::Segment page = pc::Resolve(segment);
+    if (!page.linear || page.readOnly)
+        return;
+    const auto u = [](int i) { return static_cast<uint16_t>(static_cast<uint8_t>(PlasmaCos[i])); };
+    const uint16_t rowBase = static_cast<uint16_t>(320 * phaseY);
+    for (uint16_t c = 0; c < 160; ++c) {
+        const int a = phaseX + 2 * c;
+        const int b = a + phaseXY;
+        // Two pixels as one word: a carry out of the left pixel adds 1 to the right one.
+        uint16_t s = static_cast<uint16_t>(u(a) + 256 * u(a + 1) + u(b) + 256 * u(b + 1));
+        for (int r = 0; r < 200; ++r) {
+            const uint16_t o = static_cast<uint16_t>(PlasmaRowStart[phaseY + r] - rowBase + 2 * c);
+            page.linear[o] = static_cast<uint8_t>(s);
+            page.linear[static_cast<uint16_t>(o + 1)] = static_cast<uint8_t>(s >> 8);
+            s = static_cast<uint16_t>(s + 0x0202);
+        }
+    }
+    if (page.video)
+        pc::ChargeVideo(0, 64000);
+}
+
+void PlasmaBarsFrame() {
+    PhaseX = static_cast<uint16_t>(PhaseX - 1);
+    while (PhaseX > 320)
+        PhaseX = static_cast<uint16_t>(PhaseX + 320);
+    PhaseXY = static_cast<uint16_t>(PhaseXY + 1);
+    while (PhaseXY > 320)
+        PhaseXY = static_cast<uint16_t>(PhaseXY - 320);
+    PhaseY = static_cast<uint16_t>(PhaseY + 1);
+    while (PhaseY > 200)
+        PhaseY = static_cast<uint16_t>(PhaseY - 200);
+    RenderPlasma(PhaseX, PhaseXY, PhaseY, Screen1.Segment);
+    ColourBarsStep();
+    ColourBarsStep();
+    WaitRetrace();
+    // Rows 1 to 199 only: row 0 stays as ClearVideo left it.
+    MoveBytes({Screen1.Segment, 320}, {pc::kVideoSegment, 320}, 63680);
+}
+
+void PlasmaBarsMain() {
+    BuildPlasmaCos();
+    BuildPlasmaRowStart();
+    PhaseY = 0;
+    PhaseX = 0;
+    PhaseXY = 0;
+    ApplyTargetPalette();
+    ClearVideo();
+    uint32_t counter = 0;
+    PlayModule("ZACKING.MOD", DemoSettings.MixRate);
+    pc::KitSetVolume(255, 255, 255, 255);
+    do {
+        PlasmaBarsFrame();
+        WaitRetraceUnlessSlow();
+        ++counter;
+    } while (!ButtonPressed() && counter <= 500);
+    pc::KitStop(); // no fade: the last frame stays on screen
+}
+
+void RunPlasmaBars() {
+    ShowMessage("PLASMA BARS! Seven colour bars go surfing on a wobbly plasma... no pixel was "
+                "harmed, only the palette!   ",
+                1, 1);
+    ShowPartTitle("PlasmaBars");
+    InitColourBars();
+    ReadDacToTarget(200);
+    for (int i = 200; i <= 255; ++i)
+        SetTargetEntry(static_cast<uint8_t>(i), 0, 0, 0);
+    PlasmaBarsMain();
+}

@@ -1,0 +1,143 @@
+// Tekno. Every picture is drawn once, straight into video memory; all motion is the DAC
+// being rotated, tinted and faded. The scenes run their steps back to back with no retrace
+// wait and no button test: the DAC port accesses are what sets their pace.
+#include "parts/tekno.h"
+
+#include "menu/scroller.h"
+#include "menu/titles.h"
+#include "parts/parts.h"
+#include "platform/memory.h"
+#include "shell/settings.h"
+#include "sound/music.h"
+#include "video/fades.h"
+#include "video/input.h"
+#include "video/pictures.h"
+#include "video/vga_core.h"
+
+namespace {
+
+struct TeknoSceneEntry {
+    uint8_t A, B, Load;
+    std::string_view Picture, Palette;
+    uint8_t Direction, FadeIn, FadeOut;
+    uint32_t Steps;
+};
+
+// Scenes 5 and 6 are one picture: 6 neither reloads nor refades, and cycles back the other way.
+constexpr TeknoSceneEntry kTeknoScenes[7] = {
+    {1, 254, 1, "TEKNO00.TAC", "NONE", 1, 0, 0, 250},
+    {1, 254, 1, "TEKNO01.TAC", "NONE", 1, 0, 0, 250},
+    {1, 254, 1, "TEKNO02.TAC", "NONE", 1, 0, 0, 250},
+    {1, 254, 1, "TEKNO03.TAC", "NONE", 1, 0, 0, 250},
+    {82, 159, 1, "TEKNO04.TAC", "TEKNOFUN.PAL", 1, 0, 3, 250},
+    {82, 159, 0, "TEKNO04.TAC", "NONE", 2, 3, 0, 250},
+    {1, 128, 1, "TEKNO05.TAC", "NONE", 1, 0, 0, 250},
+};
+
+void PlayScene(const TeknoSceneEntry& s) {
+    TeknoScene(s.A, s.B, s.Load, s.Picture, s.Palette, s.Direction, s.FadeIn, s.FadeOut, s.Steps);
+}
+
+// One water frame loop: a rotation per retrace until a press or 501 frames.
+void WaterLoop() {
+    uint32_t counter = 0;
+    do {
+        WaitRetraceUnlessSlow();
+        RotatePalette(1, 255);
+        ++counter;
+    } while (!ButtonPressed() && counter <= 500);
+}
+
+void WaterTint(uint8_t mode) {
+    for (int i = 0; i < 64; ++i) {
+        WaitRetraceUnlessSlow();
+        RotatePalette(1, 255);
+        TeknoTint(mode);
+    }
+}
+
+} // namespace
+
+void TeknoTint(uint8_t mode) {
+    for (int i = 16; i <= 255; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        PortOut(0x3C7, index);
+        uint8_t red = PortIn(0x3C9);
+        uint8_t green = PortIn(0x3C9);
+        uint8_t blue = PortIn(0x3C9);
+        if (mode == 1) {
+            if (red < 63)
+                ++red;
+            if (blue > 0)
+                --blue;
+        } else if (mode == 2) {
+            if (red > 20)
+                --red;
+            if (green > 20)
+                --green;
+            if (blue < 63)
+                ++blue;
+        }
+        SetDacEntry(index, red, green, blue);
+    }
+}
+
+void TeknoScene(uint8_t a, uint8_t b, uint8_t load, std::string_view picture,
+                std::string_view palette, uint8_t direction, uint8_t fadeIn, uint8_t fadeOut,
+                uint32_t steps) {
+    if (load == 1) {
+        ClearVideo();
+        BlackPalette();
+        LoadPicture(picture, pc::kVideoSegment);
+    }
+    if (palette != "NONE")
+        LoadPalette(palette);
+    if (fadeIn == 0)
+        ApplyTargetPalette();
+    for (uint32_t i = 0; i < steps; ++i) {
+        if (direction == 1)
+            RotatePalette(a, b);
+        else if (direction == 2)
+            RotatePaletteDown(a, b);
+    }
+    if (fadeOut == 0)
+        BlackPalette();
+}
+
+void TeknoMain() {
+    if (DemoSettings.MusicDevice != 255)
+        PlayModule("DEATH.MOD", DemoSettings.MixRate);
+    MusicVolumeUp();
+    ClearVideo();
+    BlackPalette();
+    LoadPicture("WATER2.TAC", pc::kVideoSegment);
+    for (int i = 0; i < 64; ++i) {
+        FadeInStep();
+        RotatePalette(1, 255);
+    }
+    WaterLoop();
+    WaterTint(1);
+    WaterLoop();
+    WaterTint(2);
+    WaterLoop();
+    for (int i = 0; i < 64; ++i) {
+        FadeOutStep();
+        RotatePalette(1, 255);
+    }
+    for (int s = 0; s < 5; ++s)
+        PlayScene(kTeknoScenes[s]);
+    while (ButtonPressed()) { // a button still held after scene 5 holds the part here
+    }
+    PlayScene(kTeknoScenes[5]);
+    PlayScene(kTeknoScenes[6]);
+    FadeOutWithMusic();
+}
+
+void RunTekno() {
+    ShowMessage("TEKNO now: seven pictures and not a single pixel moves... it is all done with "
+                "the palette, folks!   ",
+                1, 1);
+    ShowPartTitle("Tekno");
+    ClearVideo();
+    TeknoMain();
+}
