@@ -117,6 +117,32 @@ TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
     EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
 }
 
+TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {
+    // Sound Blaster Pro, IRQ 3, port 240h, DMA 1; the answers typed one at a time.
+    std::ofstream(work / "setup.txt") << "10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n";
+    const RunResult setup = RunProgram(std::string(ORV_SETUP) + " --headless --data " + (work / "data").string() +
+                                           " --script " + (work / "setup.txt").string() + " --frames 400" +
+                                           " --text-dump " + (work / "setup-page.txt").string(),
+                                       "");
+    EXPECT_EQ(setup.code, 0) << setup.out;
+    EXPECT_EQ(ReadAll(work / "data" / "TAC.CFG"), std::string("\x03\x00\x40\x02\x01\x00", 6));
+    const std::string page = ReadAll(work / "setup-page.txt");
+    EXPECT_NE(page.find("Finished."), std::string::npos) << page;
+    EXPECT_NE(page.find("IRQ : 3"), std::string::npos) << page;
+    EXPECT_NE(page.find("Port: 240h"), std::string::npos) << page;
+    EXPECT_NE(page.find("DMA : 1"), std::string::npos) << page;
+    // show86 with that file: the option lines, then the configuration lines, in this order.
+    const RunResult show = RunProgram(Show86("--frames 30 /sb /nozik"), "");
+    EXPECT_NE(show.out.find("Using Sound Blaster for sound output.\n"
+                            "Demo won't play music...\n"
+                            "Reading configuration file TAC.CFG ...\n"
+                            "IRQ : 3\n"
+                            "Port: 240h\n"
+                            "DMA : 1\n"),
+              std::string::npos)
+        << show.out;
+}
+
 TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
     struct Case {
         std::string args;
