@@ -74,8 +74,10 @@ void RunShow86() {
         while (ButtonPressed()) { // a click held from the device screen is released first
         }
     }
-    // 11. The intro, with the three pages still allocated.
-    ShowIntro();
+    // 11. The intro, with the three pages still allocated; skipped when a part was asked for
+    // at once.
+    if (StartPart == 0)
+        ShowIntro();
     // 12. The title sequence needs two pages.
     FreeScreen1();
     FreeScreen2();
