@@ -33,6 +33,10 @@ TEST(Tacpng, PictureThroughPngComesBackTheSame) {
     }
     EXPECT_NE(Tacpng(work / "missing.TAC", work / "c.png"), 0);
     EXPECT_FALSE(fs::exists(work / "c.png"));
+    // A PNG of the wrong size cannot become a picture: nothing is written.
+    ASSERT_EQ(Tacpng(fs::path(ORV_DATA_DIR) / "Red2.PAL", work / "pal.png"), 0); // 256 x 256
+    EXPECT_NE(Tacpng(work / "pal.png", work / "D.TAC"), 0);
+    EXPECT_FALSE(fs::exists(work / "D.TAC"));
     fs::remove_all(work);
 }
 

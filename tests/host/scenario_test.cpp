@@ -1,6 +1,7 @@
 // show86 and setup as a viewer meets them: the real programs, run headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,49 @@ TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {
         << show.out;
 }
 
+// The plasma bars start ZACKING.MOD at full volume and stop the kit when they end; without
+// the voices (/NOSPL) the menu after them is silent.
+TEST_F(Scenario, TheWavFollowsVirtualTimeAndIsTheSameOnEveryRun) {
+    std::string runs[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path wav = work / ("run" + std::to_string(i) + ".wav");
+        const RunResult r = RunProgram(std::string(ORV_SHOW86) + " --headless --seed 1 --data " ORV_DATA_DIR
+                                       " --part 4 --frames 2600 /SB /NOLITTLE /NOSPL --wav " + wav.string(), "");
+        ASSERT_EQ(r.code, 0) << r.out;
+        runs[i] = ReadAll(wav);
+    }
+    ASSERT_GT(runs[0].size(), 44u);
+    EXPECT_TRUE(runs[0] == runs[1]) << "two runs of the same input gave different audio";
+    // Level per second of the left channel: loud while the module plays, zero once stopped.
+    const auto* samples = reinterpret_cast<const int16_t*>(runs[0].data() + 44);
+    const size_t frames = (runs[0].size() - 44) / 4;
+    std::vector<double> level;
+    for (size_t s = 0; s + 44100 <= frames; s += 44100) {
+        double sum = 0;
+        for (size_t i = s; i < s + 44100; ++i)
+            sum += std::abs(samples[2 * i]);
+        level.push_back(sum / 44100);
+    }
+    ASSERT_GE(level.size(), 30u);
+    const double loudest = *std::max_element(level.begin(), level.end());
+    EXPECT_GT(loudest, 1000.0);
+    // After the part (its 501 frames end well before frame 2600) the kit is stopped: silence.
+    EXPECT_EQ(level.back(), 0.0);
+}
+
+TEST_F(Scenario, AnInstalledShow86FindsItsData) {
+    const fs::path prefix = work / "prefix";
+    const RunResult install = RunProgram("cmake --install " ORV_BUILD_DIR " --prefix " + prefix.string(), "");
+    ASSERT_EQ(install.code, 0) << install.out;
+    EXPECT_TRUE(fs::exists(prefix / "share/man/man6/show86.6"));
+    const RunResult r = RunProgram("cd " + work.string() + " && " + (prefix / "bin/show86").string() +
+                                       " --headless --frames 200 /SB",
+                                   "");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("does not exist"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
+}
+
 TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
     struct Case {
         std::string args;
@@ -151,6 +195,8 @@ TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
         {"--fram 3", "unknown option '--fram'"},
         {"--data /nonexistent/folder", "data folder '/nonexistent/folder' does not exist"},
         {"--shot 3:/nonexistent/folder/x.png", "its folder does not exist"},
+        {"--record /nonexistent/folder/x.mp4", "its folder does not exist"},
+        {"--wav /nonexistent/folder/x.wav", "cannot write"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunProgram(std::string(ORV_SHOW86) + " --headless " + c.args, "");
