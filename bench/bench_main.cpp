@@ -123,10 +123,11 @@ void BM_MachineFrames(benchmark::State& state) {
         virtualSeconds += static_cast<double>(pc::Now() - t0) * 1e-9;
     }
     gHost.render = false;
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["x_real_time"] =
-        benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MachineFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -59,8 +59,8 @@ constexpr OptionInfo kOptions[] = {
     {"version", "", "show the version and exit", Opt::Version},
 };
 
-const OptionInfo *FindOption(std::string_view name) {
-    for (const OptionInfo &o : kOptions) {
+const OptionInfo* FindOption(std::string_view name) {
+    for (const OptionInfo& o : kOptions) {
         if (o.name == name)
             return &o;
     }
@@ -84,15 +84,15 @@ struct Parser {
         return std::string(program) + ": " + std::string(message);
     }
 
-    std::string BadNumber(const OptionInfo &o, std::string_view want,
+    std::string BadNumber(const OptionInfo& o, std::string_view want,
                           std::string_view value) const {
         return Fail("option '--" + std::string(o.name) + "' needs " + std::string(want) +
                     ", got '" + std::string(value) + "'");
     }
 
     // Reads an integer option value limited to lo..hi.
-    std::string Ranged(const OptionInfo &o, std::string_view value, uint64_t lo, uint64_t hi,
-                       std::string_view want, uint64_t &out) const {
+    std::string Ranged(const OptionInfo& o, std::string_view value, uint64_t lo, uint64_t hi,
+                       std::string_view want, uint64_t& out) const {
         std::optional<uint64_t> v = ParseUnsigned(value);
         if (!v || *v < lo || *v > hi)
             return BadNumber(o, want, value);
@@ -101,25 +101,15 @@ struct Parser {
     }
 
     // Stores the value of a value-taking option; returns an error message or "".
-    std::string Apply(const OptionInfo &o, std::string_view value) {
+    std::string Apply(const OptionInfo& o, std::string_view value) {
         uint64_t n = 0;
         std::string err;
         switch (o.id) {
-        case Opt::Data:
-            opts.data = std::string(value);
-            break;
-        case Opt::Script:
-            opts.script = std::string(value);
-            break;
-        case Opt::Record:
-            opts.record = std::string(value);
-            break;
-        case Opt::Wav:
-            opts.wav = std::string(value);
-            break;
-        case Opt::TextDump:
-            opts.textDump = std::string(value);
-            break;
+        case Opt::Data: opts.data = std::string(value); break;
+        case Opt::Script: opts.script = std::string(value); break;
+        case Opt::Record: opts.record = std::string(value); break;
+        case Opt::Wav: opts.wav = std::string(value); break;
+        case Opt::TextDump: opts.textDump = std::string(value); break;
         case Opt::Frames:
             err = Ranged(o, value, 0, std::numeric_limits<uint64_t>::max(), "a number >= 0", n);
             if (err.empty())
@@ -156,28 +146,18 @@ struct Parser {
         case Opt::Headless:
         case Opt::Fullscreen:
         case Opt::Help:
-        case Opt::Version:
-            break;
+        case Opt::Version: break;
         }
         return err;
     }
 
     void SetFlag(Opt id) {
         switch (id) {
-        case Opt::Headless:
-            opts.headless = true;
-            break;
-        case Opt::Fullscreen:
-            opts.fullscreen = true;
-            break;
-        case Opt::Help:
-            opts.help = true;
-            break;
-        case Opt::Version:
-            opts.version = true;
-            break;
-        default:
-            break;
+        case Opt::Headless: opts.headless = true; break;
+        case Opt::Fullscreen: opts.fullscreen = true; break;
+        case Opt::Help: opts.help = true; break;
+        case Opt::Version: opts.version = true; break;
+        default: break;
         }
     }
 };
@@ -186,7 +166,7 @@ bool StartsWithDashes(std::string_view s) { return s.size() >= 2 && s[0] == '-' 
 
 } // namespace
 
-ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string> &args) {
+ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string>& args) {
     Parser p{program, {}};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -201,7 +181,7 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
         std::string_view body = arg.substr(2);
         size_t eq = body.find('=');
         std::string_view name = body.substr(0, eq);
-        const OptionInfo *o = FindOption(name);
+        const OptionInfo* o = FindOption(name);
         if (!o)
             return {p.opts, p.Fail("unknown option '--" + std::string(name) + "' (try --help)")};
         std::string dashed = "--" + std::string(name);
@@ -227,7 +207,7 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
     return {p.opts, {}};
 }
 
-ParseResult ParseHostOptions(int argc, const char *const *argv) {
+ParseResult ParseHostOptions(int argc, const char* const* argv) {
     std::string_view program = argc > 0 && argv[0] ? argv[0] : "host";
     if (size_t slash = program.find_last_of("/\\"); slash != std::string_view::npos)
         program.remove_prefix(slash + 1);
@@ -247,20 +227,20 @@ bool RecordTargetIsVideo(std::string_view path) {
 }
 
 std::string HostUsage(std::string_view program) {
-    auto synopsis = [](const OptionInfo &o) {
+    auto synopsis = [](const OptionInfo& o) {
         std::string s = "--" + std::string(o.name);
         if (!o.arg.empty())
             s += " " + std::string(o.arg);
         return s;
     };
     size_t width = 0;
-    for (const OptionInfo &o : kOptions)
+    for (const OptionInfo& o : kOptions)
         width = std::max(width, synopsis(o).size());
 
     std::string text = "usage: " + std::string(program) + " [options] [DOS parameters]\n";
     text += "Parameters not starting with --, and all after a lone --, go to the demo unchanged.\n";
     text += "Options (--opt VALUE or --opt=VALUE):\n";
-    for (const OptionInfo &o : kOptions) {
+    for (const OptionInfo& o : kOptions) {
         std::string s = synopsis(o);
         text += "  " + s + std::string(width - s.size() + 2, ' ') + std::string(o.help) + "\n";
     }

@@ -18,7 +18,7 @@ struct ShotRequest {
     uint64_t frame = 0;
     std::string path;
 
-    bool operator==(const ShotRequest &) const = default;
+    bool operator==(const ShotRequest&) const = default;
 };
 
 struct HostOptions {
@@ -38,7 +38,7 @@ struct HostOptions {
     bool version = false;                // --version
     std::vector<std::string> dosArgs;    // everything else, unchanged and in order
 
-    bool operator==(const HostOptions &) const = default;
+    bool operator==(const HostOptions&) const = default;
 };
 
 // error is empty on success; otherwise it is a one-line message starting with "PROGRAM: "
@@ -50,10 +50,10 @@ struct ParseResult {
 
 // Parses args (without the program name). program is used only in error messages.
 // When an option is given more than once the last value wins, except --shot, which collects.
-ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string> &args);
+ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string>& args);
 
 // Same, for main()'s arguments; the program name is the file-name part of argv[0].
-ParseResult ParseHostOptions(int argc, const char *const *argv);
+ParseResult ParseHostOptions(int argc, const char* const* argv);
 
 // True when a --record target names a video file (.mp4 or .mkv, any case) rather than a
 // directory of numbered PNGs.

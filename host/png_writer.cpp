@@ -8,7 +8,7 @@
 namespace host {
 namespace {
 
-bool Fail(std::string *error, const std::string &message) {
+bool Fail(std::string* error, const std::string& message) {
     if (error)
         *error = message;
     return false;
@@ -16,8 +16,8 @@ bool Fail(std::string *error, const std::string &message) {
 
 } // namespace
 
-bool WritePng(const std::string &path, const uint32_t *pixels, int width, int height,
-              std::string *error) {
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
+              std::string* error) {
     if (!pixels || width <= 0 || height <= 0)
         return Fail(error, "cannot write '" + path + "': empty image");
 
@@ -51,7 +51,7 @@ bool WritePng(const std::string &path, const uint32_t *pixels, int width, int he
     return true;
 }
 
-bool ReadPngRgb(const std::string &path, std::vector<uint32_t> &pixels, int &w, int &h) {
+bool ReadPngRgb(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))

@@ -11,11 +11,11 @@ namespace host {
 // The image goes to path + ".tmp" first and is renamed to path only when complete, so a
 // failed write leaves no partial file behind. On failure returns false and, if error is not
 // null, sets it to a one-line reason.
-bool WritePng(const std::string &path, const uint32_t *pixels, int width, int height,
-              std::string *error);
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
+              std::string* error);
 
 // Reads any PNG as opaque RGB pixels (0xFFRRGGBB, row-major). False if the file is missing
 // or not a readable PNG.
-bool ReadPngRgb(const std::string &path, std::vector<uint32_t> &pixels, int &w, int &h);
+bool ReadPngRgb(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h);
 
 } // namespace host

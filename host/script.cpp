@@ -53,7 +53,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Splits off the next blank-separated token of rest; "" when none is left.
-std::string_view NextToken(std::string_view &rest) {
+std::string_view NextToken(std::string_view& rest) {
     size_t start = 0;
     while (start < rest.size() && IsBlank(rest[start]))
         ++start;
@@ -77,7 +77,7 @@ std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 // Parses the part of a line after its frame number, appending its events to out.
 // Returns an error message, or "" on success.
-std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<ScriptEvent> &out) {
+std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<ScriptEvent>& out) {
     using Kind = ScriptEvent::Kind;
     std::string_view action = NextToken(rest);
     if (action.empty())
@@ -181,7 +181,7 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
         if (frameText.empty())
             continue;
 
-        auto fail = [&](const std::string &message) {
+        auto fail = [&](const std::string& message) {
             return ScriptResult{{}, linePrefix(lineNo) + message};
         };
         std::optional<uint64_t> frame = ParseNumber<uint64_t>(frameText);
@@ -197,7 +197,7 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
     // Only click releases can be out of order; a stable sort keeps same-frame events in
     // the order they were written.
     std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent &a, const ScriptEvent &b) { return a.frame < b.frame; });
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return {std::move(events), {}};
 }
 
@@ -206,7 +206,7 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
 std::optional<KeyStroke> KeyFromChar(char c) {
     if (c == ' ')
         return KeyStroke{0x39, 0x20, false};
-    for (const LayoutKey &k : kLayout) {
+    for (const LayoutKey& k : kLayout) {
         if (c == k.normal)
             return KeyStroke{k.scan, static_cast<uint8_t>(c), false};
         if (c == k.shifted)
@@ -216,7 +216,7 @@ std::optional<KeyStroke> KeyFromChar(char c) {
 }
 
 std::optional<KeyStroke> KeyFromName(std::string_view name) {
-    for (const NamedKey &k : kNamedKeys) {
+    for (const NamedKey& k : kNamedKeys) {
         if (EqualsNoCase(name, k.name))
             return k.key;
     }
@@ -229,7 +229,7 @@ ScriptResult ParseScript(std::string_view text) {
     return Parse(text, [](size_t line) { return "line " + std::to_string(line) + ": "; });
 }
 
-ScriptResult LoadScript(const std::string &path) {
+ScriptResult LoadScript(const std::string& path) {
     std::error_code ec;
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path, ec))

@@ -32,7 +32,7 @@ struct KeyStroke {
     uint8_t ascii = 0;
     bool shift = false;
 
-    bool operator==(const KeyStroke &) const = default;
+    bool operator==(const KeyStroke&) const = default;
 };
 
 // A named key (see above) or a single printable non-space character; nullopt otherwise.
@@ -50,7 +50,7 @@ struct ScriptEvent {
     KeyStroke key{};    // Key, Hold, Release
     int joyButton = 0;  // JoyDown, JoyUp: 1..4
 
-    bool operator==(const ScriptEvent &) const = default;
+    bool operator==(const ScriptEvent&) const = default;
 };
 
 // events are sorted stably by frame (a click's release joins the events of the next frame
@@ -64,6 +64,6 @@ struct ScriptResult {
 ScriptResult ParseScript(std::string_view text);
 
 // Errors read "PATH:N: message", or say the file could not be read.
-ScriptResult LoadScript(const std::string &path);
+ScriptResult LoadScript(const std::string& path);
 
 } // namespace host

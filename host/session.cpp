@@ -142,7 +142,8 @@ void Session::WriteShots(uint64_t number) {
         video_.AddFrame(Picture());
     if (recordPngs_) {
         char name[32];
-        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(number));
+        std::snprintf(name, sizeof name, "frame-%06llu.png",
+                      static_cast<unsigned long long>(number));
         const std::string path = (std::filesystem::path(*options_.record) / name).string();
         const pc::FrameImage& f = Picture();
         std::string error;

@@ -29,7 +29,8 @@ std::string FindFfmpeg() {
     std::stringstream dirs(path ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / "ffmpeg";
+        const std::filesystem::path candidate =
+            std::filesystem::path(dir.empty() ? "." : dir) / "ffmpeg";
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec))
             return candidate.string();
@@ -94,9 +95,9 @@ bool VideoRecorder::Finish(std::string* error) {
         return false;
     bool ok = status == 0;
     if (ok) {
-        const std::string command = Quote(FindFfmpeg()) + " -loglevel error -y -i " + Quote(videoTemp) +
-                                    " -i " + Quote(audioTemp) +
-                                    " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k " + Quote(path);
+        const std::string command =
+            Quote(FindFfmpeg()) + " -loglevel error -y -i " + Quote(videoTemp) + " -i " +
+            Quote(audioTemp) + " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k " + Quote(path);
         ok = std::system(command.c_str()) == 0;
     }
     std::error_code ec;

@@ -14,17 +14,17 @@ constexpr size_t kHeaderBytes = 44;
 // The RIFF size field counts everything after itself: 36 header bytes plus the data.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
 
-void Put16(uint8_t *p, uint16_t v) {
+void Put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void Put32(uint8_t *p, uint32_t v) {
+void Put32(uint8_t* p, uint32_t v) {
     Put16(p, static_cast<uint16_t>(v));
     Put16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
-bool Fail(std::string *err, const std::string &message) {
+bool Fail(std::string* err, const std::string& message) {
     if (err)
         *err = message;
     return false;
@@ -37,7 +37,7 @@ WavWriter::~WavWriter() {
         Close(nullptr);
 }
 
-bool WavWriter::Open(const std::string &target, uint32_t sampleRate, std::string *err) {
+bool WavWriter::Open(const std::string& target, uint32_t sampleRate, std::string* err) {
     if (IsOpen())
         return Fail(err, "cannot open '" + target + "': '" + path + "' is still being written");
     if (sampleRate == 0 || sampleRate > 0xFFFFFFFFu / (kChannels * kBytesPerSample))
@@ -63,7 +63,7 @@ bool WavWriter::Open(const std::string &target, uint32_t sampleRate, std::string
     Put16(h + 32, kChannels * kBytesPerSample);              // bytes per frame
     Put16(h + 34, 8 * kBytesPerSample);                      // bits per sample
     std::memcpy(h + 36, "data", 4);
-    file.write(reinterpret_cast<const char *>(h), kHeaderBytes);
+    file.write(reinterpret_cast<const char*>(h), kHeaderBytes);
     if (!file) {
         std::string reason = std::strerror(errno);
         file.close();
@@ -73,7 +73,7 @@ bool WavWriter::Open(const std::string &target, uint32_t sampleRate, std::string
     return true;
 }
 
-void WavWriter::Write(const int16_t *interleaved, size_t frames) {
+void WavWriter::Write(const int16_t* interleaved, size_t frames) {
     if (!IsOpen() || !writeError.empty() || frames == 0)
         return;
     const size_t samples = frames * kChannels;
@@ -85,24 +85,24 @@ void WavWriter::Write(const int16_t *interleaved, size_t frames) {
     std::vector<uint8_t> bytes(samples * kBytesPerSample);
     for (size_t i = 0; i < samples; ++i)
         Put16(&bytes[i * 2], static_cast<uint16_t>(interleaved[i]));
-    file.write(reinterpret_cast<const char *>(bytes.data()),
+    file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     if (!file)
         writeError = std::string("write failed: ") + std::strerror(errno);
     dataBytes += bytes.size();
 }
 
-bool WavWriter::Close(std::string *err) {
+bool WavWriter::Close(std::string* err) {
     if (!IsOpen())
         return Fail(err, "no WAV file is open");
     if (writeError.empty()) {
         uint8_t size[4];
         Put32(size, static_cast<uint32_t>(36 + dataBytes));
         file.seekp(4);
-        file.write(reinterpret_cast<const char *>(size), 4);
+        file.write(reinterpret_cast<const char*>(size), 4);
         Put32(size, static_cast<uint32_t>(dataBytes));
         file.seekp(40);
-        file.write(reinterpret_cast<const char *>(size), 4);
+        file.write(reinterpret_cast<const char*>(size), 4);
         file.flush();
         if (!file)
             writeError = std::string("cannot finish the file: ") + std::strerror(errno);

@@ -19,21 +19,21 @@ struct WavWriter {
     std::string writeError; // first failure seen by Write(), reported by Close()
 
     WavWriter() = default;
-    WavWriter(const WavWriter &) = delete;
-    WavWriter &operator=(const WavWriter &) = delete;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter();
 
     bool IsOpen() const { return file.is_open(); }
 
     // Starts a new file. Fails if this writer is already open or the file cannot be created.
-    bool Open(const std::string &path, uint32_t sampleRate, std::string *err);
+    bool Open(const std::string& path, uint32_t sampleRate, std::string* err);
 
     // Appends frames stereo frames (2 * frames samples, left then right).
-    void Write(const int16_t *interleaved, size_t frames);
+    void Write(const int16_t* interleaved, size_t frames);
 
     // Finishes the file. Returns false, with the reason in err if it is not null, when any
     // write failed or the file cannot be completed; the temporary file is removed then.
-    bool Close(std::string *err);
+    bool Close(std::string* err);
 };
 
 } // namespace host

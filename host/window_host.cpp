@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "host/png_writer.h"
-#include "host/terminal_page.h"
 #include "host/sdl_keys.h"
+#include "host/terminal_page.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -55,16 +55,11 @@ int PrescaleFactor(int size, int target, int limit) {
 // The joystick button (1..4) of a game controller button, 0 for the others.
 int JoystickButton(uint8_t button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        return 1;
-    case SDL_CONTROLLER_BUTTON_B:
-        return 2;
-    case SDL_CONTROLLER_BUTTON_X:
-        return 3;
-    case SDL_CONTROLLER_BUTTON_Y:
-        return 4;
-    default:
-        return 0;
+    case SDL_CONTROLLER_BUTTON_A: return 1;
+    case SDL_CONTROLLER_BUTTON_B: return 2;
+    case SDL_CONTROLLER_BUTTON_X: return 3;
+    case SDL_CONTROLLER_BUTTON_Y: return 4;
+    default: return 0;
     }
 }
 
@@ -331,12 +326,9 @@ void WindowHost::PumpEvents(uint64_t number) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT:
-            throw pc::ProgramEnd{0, "window closed"};
+        case SDL_QUIT: throw pc::ProgramEnd{0, "window closed"};
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            OnKey(event.key, number);
-            break;
+        case SDL_KEYUP: OnKey(event.key, number); break;
         case SDL_MOUSEMOTION:
             // SDL's y grows downwards, towards the viewer, as the mouse driver's does.
             if (mouseCaptured_) {
@@ -345,12 +337,8 @@ void WindowHost::PumpEvents(uint64_t number) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            OnMouseButton(event.button);
-            break;
-        case SDL_WINDOWEVENT:
-            OnWindowEvent(event.window);
-            break;
+        case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+        case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
                 controllers_.emplace_back(pad);
@@ -366,8 +354,7 @@ void WindowHost::PumpEvents(uint64_t number) {
             if (const int button = JoystickButton(event.cbutton.button))
                 pc::InjectJoystickButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (dx != 0 || dy != 0)

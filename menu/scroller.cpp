@@ -27,7 +27,8 @@ namespace {
 bool GlyphPixel(int r) {
     const int m = MessageColumn;
     const size_t index = static_cast<size_t>((m - 1) / 8);
-    const uint8_t ch = index < MessageBuffer.size() ? static_cast<uint8_t>(MessageBuffer[index]) : ' ';
+    const uint8_t ch =
+        index < MessageBuffer.size() ? static_cast<uint8_t>(MessageBuffer[index]) : ' ';
     const int b = (m - 1) % 8;
     return (RomFont[8 * ch + (r - 1)] & (0x80 >> b)) != 0;
 }
@@ -56,7 +57,8 @@ void FastRendition(uint8_t first) {
         for (int r = 1; r <= 8; ++r) {
             const uint8_t on = GlyphPixel(r) ? 1 : 0;
             for (int i = 1; i <= 22; ++i)
-                pc::FillBytes(Screen2.Segment, static_cast<uint16_t>(320 * (1 + 22 * r + i) + 304), on, 16);
+                pc::FillBytes(Screen2.Segment, static_cast<uint16_t>(320 * (1 + 22 * r + i) + 304),
+                              on, 16);
         }
         CopyMaskedWords(Screen1.Segment, Screen2.Segment, Screen3.Segment, 31680, 320);
         CopyWordsAfterRetrace(Screen3.Segment, pc::kVideoSegment, 320, 31680);
@@ -85,13 +87,14 @@ void SlowRendition(uint8_t first) {
         // Lines of the scroller are 320 bytes apart: display row 4r + 3 moves 8 pixels left.
         // The copy goes through the processor, so plane 0's data is written to all planes.
         for (int r = 0; r < 104; ++r)
-            pc::CopyBytes(pc::kVideoSegment, static_cast<uint16_t>(320 * r + 240), pc::kVideoSegment,
-                          static_cast<uint16_t>(320 * r + 241), 79);
+            pc::CopyBytes(pc::kVideoSegment, static_cast<uint16_t>(320 * r + 240),
+                          pc::kVideoSegment, static_cast<uint16_t>(320 * r + 241), 79);
         // Rows go in ascending order, so line 6d + 6 is overwritten by the next glyph row.
         for (int d = 0; d < 8; ++d) {
             const uint8_t value = GlyphPixel(d + 1) ? 0x0F : 0x00;
             for (int c = 0; c < 7; ++c)
-                pc::WriteByte(pc::kVideoSegment, static_cast<uint16_t>(320 * (6 * d + c) + 319), value);
+                pc::WriteByte(pc::kVideoSegment, static_cast<uint16_t>(320 * (6 * d + c) + 319),
+                              value);
         }
         NextColumn();
     } while (!ButtonPressed() && MessageDone != 1);

@@ -22,7 +22,8 @@ void ShowTitleSequence() {
         // The logo's top and bottom edges come out of the middle line and move apart.
         for (uint16_t i = 1; i <= 100; ++i) {
             WaitRetrace();
-            BlitWords(0, 0, 0, static_cast<uint16_t>(100 - i), 160, i, 320, Screen2.Segment, pc::kVideoSegment);
+            BlitWords(0, 0, 0, static_cast<uint16_t>(100 - i), 160, i, 320, Screen2.Segment,
+                      pc::kVideoSegment);
             WaitRetrace();
             BlitWords(0, static_cast<uint16_t>(200 - i), 0, 100, 160, i, 320, Screen2.Segment,
                       pc::kVideoSegment);

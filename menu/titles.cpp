@@ -14,11 +14,11 @@
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> kTitles[] = {
-    {"FunPart", "FunPart.TIT"},     {"FirePlasma", "FirePlas.TIT"}, {"PlasmaBars", "PlasBars.TIT"},
-    {"Marble", "Marble.TIT"},       {"Tekno", "Tekno.TIT"},         {"SlideShowKip", "RaySlide.TIT"},
-    {"CREDITS", "CREDITS.TIT"},     {"Balls3D", "3DBALLS.TIT"},     {"HELP!", "HELP.TIT"},
-    {"ShadeLines", "SHADE.TIT"},    {"TheBOBS", "THEBOBS.TIT"},     {"Main Menu", "MAINMENU.TIT"},
-    {"Joke", "Joke.TIT"},           {"Magma", "Magma.TIT"},
+    {"FunPart", "FunPart.TIT"},  {"FirePlasma", "FirePlas.TIT"}, {"PlasmaBars", "PlasBars.TIT"},
+    {"Marble", "Marble.TIT"},    {"Tekno", "Tekno.TIT"},         {"SlideShowKip", "RaySlide.TIT"},
+    {"CREDITS", "CREDITS.TIT"},  {"Balls3D", "3DBALLS.TIT"},     {"HELP!", "HELP.TIT"},
+    {"ShadeLines", "SHADE.TIT"}, {"TheBOBS", "THEBOBS.TIT"},     {"Main Menu", "MAINMENU.TIT"},
+    {"Joke", "Joke.TIT"},        {"Magma", "Magma.TIT"},
 };
 
 } // namespace

@@ -8,8 +8,8 @@ uint16_t PathX[kMaxPathPositions]{};
 uint8_t PathY[kMaxPathPositions]{};
 uint16_t PathCount = 0;
 
-uint16_t ReadPathFile(std::string_view name, const char* routine,
-                      uint16_t (&xs)[kMaxPathPositions], uint8_t (&ys)[kMaxPathPositions]) {
+uint16_t ReadPathFile(std::string_view name, const char* routine, uint16_t (&xs)[kMaxPathPositions],
+                      uint8_t (&ys)[kMaxPathPositions]) {
     pc::CheckedFile file = pc::OpenChecked(name, routine, pc::OpenMode::Read);
     uint8_t count[2] = {};
     pc::ReadChecked(file, count, 2);

@@ -17,5 +17,5 @@ extern uint16_t PathCount;                // positions in use
 // (fewer than N for a short file; 0 when the columns already ran short). A file too short for
 // its count ends the program with the run-time read error; `routine` names the caller in the
 // report. A count above 1024 is truncated: the first 1024 positions are read.
-uint16_t ReadPathFile(std::string_view name, const char* routine,
-                      uint16_t (&xs)[kMaxPathPositions], uint8_t (&ys)[kMaxPathPositions]);
+uint16_t ReadPathFile(std::string_view name, const char* routine, uint16_t (&xs)[kMaxPathPositions],
+                      uint8_t (&ys)[kMaxPathPositions]);

@@ -44,13 +44,13 @@ const std::filesystem::path& CurrentDirectory();
 void SetCommandTail(std::string_view tail);
 const std::string& CommandTail();
 
-DosResult DosOpen(std::string_view name, OpenMode mode);                   // 3Dh
-DosResult DosCreate(std::string_view name);                                // 3Ch
-DosResult DosClose(uint16_t handle);                                       // 3Eh
-DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count);          // 3Fh into the program's own data
+DosResult DosOpen(std::string_view name, OpenMode mode);          // 3Dh
+DosResult DosCreate(std::string_view name);                       // 3Ch
+DosResult DosClose(uint16_t handle);                              // 3Eh
+DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count); // 3Fh into the program's own data
 DosResult DosReadToSegment(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t count);
-DosResult DosWrite(uint16_t handle, const uint8_t* src, uint32_t count);   // 40h
-DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence);         // 42h: 0 start, 1 here, 2 end
+DosResult DosWrite(uint16_t handle, const uint8_t* src, uint32_t count); // 40h
+DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence); // 42h: 0 start, 1 here, 2 end
 
 // Standard output: the text goes through the BIOS teletype onto the text screen and to the
 // host's standard output as well.

@@ -44,7 +44,7 @@ void InjectMouseButton(bool leftDown);
 // A key pressed: its make code reaches port 60h and, unless `hold` only changes port 60h,
 // the keystroke (scan code, character code) enters the BIOS buffer.
 void InjectKeyDown(uint8_t scan, uint8_t ascii);
-void InjectKeyUp(uint8_t scan); // the break code (scan | 80h) reaches port 60h
+void InjectKeyUp(uint8_t scan);                   // the break code (scan | 80h) reaches port 60h
 void InjectJoystickButton(int button, bool down); // button 1..4
 
 // The keyboard lights the BIOS flag byte asks for: bit 4 Scroll, 5 Num, 6 Caps Lock.

@@ -3,10 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <cstdio>
 #include <vector>
 
 #include "platform/clock.h"
@@ -42,9 +42,9 @@ struct Machine {
 
     // Clock and beam.
     uint64_t now = 0;
-    uint64_t frame = 0;        // number of the frame being scanned out
-    uint64_t nextHandOff = 0;  // time of the next retrace start
-    bool inHandOff = false;    // the host is being handed a frame: the clock stands still
+    uint64_t frame = 0;       // number of the frame being scanned out
+    uint64_t nextHandOff = 0; // time of the next retrace start
+    bool inHandOff = false;   // the host is being handed a frame: the clock stands still
     // Polling: consecutive 3DAh reads with nothing else in between.
     uint32_t statusStreak = 0;
     uint8_t lastStatus = 0;

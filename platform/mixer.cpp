@@ -12,9 +12,7 @@ std::mutex& SoundLock() {
     return lock;
 }
 
-void Resampler::SetRate(uint32_t rate) {
-    step = (static_cast<uint64_t>(rate) << 32) / kMixRate;
-}
+void Resampler::SetRate(uint32_t rate) { step = (static_cast<uint64_t>(rate) << 32) / kMixRate; }
 
 void MixAudio(int16_t* out, size_t frames) {
     std::lock_guard lock(SoundLock());

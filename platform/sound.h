@@ -18,9 +18,9 @@ namespace pc {
 
 // Error codes of KitLoadAndPlay.
 inline constexpr uint16_t kKitPlaying = 0;
-inline constexpr uint16_t kKitCorrupt = 1;      // missing, unreadable or rejected module
-inline constexpr uint16_t kKitOutputError = 2;  // no such device, or a module already plays
-inline constexpr uint16_t kKitOutOfMemory = 4;  // the module does not fit the free memory
+inline constexpr uint16_t kKitCorrupt = 1;     // missing, unreadable or rejected module
+inline constexpr uint16_t kKitOutputError = 2; // no such device, or a module already plays
+inline constexpr uint16_t kKitOutOfMemory = 4; // the module does not fit the free memory
 
 // Once, before the first module. Creates the player.
 void KitInit();

@@ -16,8 +16,8 @@ std::mutex& SoundLock();
 // A mono source played at its own rate into the mixer's rate, with linear interpolation
 // between its samples (the card's DAC at a low rate, smoothed by its output filter).
 struct Resampler {
-    uint64_t step = 0;   // source samples per output sample, 32.32 fixed point
-    uint64_t phase = 0;  // fraction of the way from `previous` to `current`
+    uint64_t step = 0;  // source samples per output sample, 32.32 fixed point
+    uint64_t phase = 0; // fraction of the way from `previous` to `current`
     int32_t previous[2] = {0, 0};
     int32_t current[2] = {0, 0};
     void SetRate(uint32_t rate);
@@ -46,16 +46,16 @@ struct VoiceState {
     // The voice data being played: a copy of the blocks from where the program pointed.
     std::array<uint8_t, 65536> data{};
     bool playing = false;
-    uint32_t pos = 0;           // next byte of the block chain
-    uint32_t blockLeft = 0;     // PCM bytes left in the current sound block
-    uint32_t silenceLeft = 0;   // samples of silence left
+    uint32_t pos = 0;         // next byte of the block chain
+    uint32_t blockLeft = 0;   // PCM bytes left in the current sound block
+    uint32_t silenceLeft = 0; // samples of silence left
     uint32_t rate = 8000;
     uint8_t channels = 1;
     bool extendedPending = false; // an extended block set the rate of the next sound block
     uint32_t extendedRate = 0;
     uint8_t extendedChannels = 1;
     uint32_t repeatStart = 0;
-    uint16_t repeatLeft = 0;      // FFFFh: for ever
+    uint16_t repeatLeft = 0; // FFFFh: for ever
     Resampler resampler;
 };
 

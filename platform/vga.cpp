@@ -39,14 +39,15 @@ DacColour CgaColour(int i) {
 void DefaultPalette256(std::array<DacColour, 256>& dac) {
     for (int i = 0; i < 16; ++i)
         dac[i] = CgaColour((i & 7) | ((i & 8) << 1));
-    static constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    static constexpr uint8_t kGreys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
+                                           28, 32, 36, 40, 45, 50, 56, 63};
     for (int i = 0; i < 16; ++i)
         dac[16 + i] = {kGreys[i], kGreys[i], kGreys[i]};
     // Five levels from the weakest to the strongest component of each saturation/intensity.
     static constexpr uint8_t kLevels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
     };
     // The hue circle in 24 steps from blue through magenta, red, yellow, green, cyan.
     auto hue = [](int h, const uint8_t* l) -> DacColour {

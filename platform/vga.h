@@ -11,7 +11,12 @@ struct DacColour {
     uint8_t r = 0, g = 0, b = 0; // 6-bit components, as the DAC keeps them
 };
 
-enum class VideoMode : uint8_t { Text80 = 0x03, Planar320 = 0x0D, Planar640 = 0x0E, Linear320 = 0x13 };
+enum class VideoMode : uint8_t {
+    Text80 = 0x03,
+    Planar320 = 0x0D,
+    Planar640 = 0x0E,
+    Linear320 = 0x13
+};
 
 struct VgaState {
     VideoMode mode = VideoMode::Text80;

@@ -51,7 +51,8 @@ bool NextBlock(VoiceState& v) {
             return false;
         const uint32_t length = Le(&v.data[v.pos + 1], 3);
         const uint32_t body = v.pos + 4;
-        const uint32_t next = std::min<uint32_t>(body + length, static_cast<uint32_t>(v.data.size()));
+        const uint32_t next =
+            std::min<uint32_t>(body + length, static_cast<uint32_t>(v.data.size()));
         const uint32_t available = next - body;
         v.pos = next;
         switch (type) {
@@ -104,7 +105,8 @@ bool NextBlock(VoiceState& v) {
             if (available >= 4) {
                 v.extendedChannels = v.data[body + 3] == 1 ? 2 : 1;
                 const uint32_t tc = Le(&v.data[body], 2);
-                v.extendedRate = static_cast<uint32_t>(256000000ull / (65536u - tc)) / v.extendedChannels;
+                v.extendedRate =
+                    static_cast<uint32_t>(256000000ull / (65536u - tc)) / v.extendedChannels;
                 v.extendedPending = true;
             }
             break;
@@ -119,7 +121,8 @@ bool NextBlock(VoiceState& v) {
                     v.pos = body + 12;
                     v.blockLeft = available - 12;
                 } else {
-                    v.silenceLeft = (available - 12) / std::max<uint32_t>(1, bits / 8u * v.channels);
+                    v.silenceLeft =
+                        (available - 12) / std::max<uint32_t>(1, bits / 8u * v.channels);
                 }
                 return true;
             }
@@ -182,9 +185,7 @@ uint16_t VoiceDriverCall(uint16_t driverSegment, uint16_t function, const VoiceR
             v.status->store(1);
         return 0;
     }
-    case 8:
-        Finish(v);
-        return 0;
+    case 8: Finish(v); return 0;
     case 19: v.dma = regs.ax; return 0;
     default: return 0;
     }
@@ -214,7 +215,8 @@ int32_t VoiceNextSample() {
         r.current[0] = s;
     }
     const int64_t f = static_cast<int64_t>(r.phase >> 16);
-    const int32_t out = static_cast<int32_t>(r.previous[0] + ((r.current[0] - r.previous[0]) * f >> 16));
+    const int32_t out =
+        static_cast<int32_t>(r.previous[0] + ((r.current[0] - r.previous[0]) * f >> 16));
     return v.speakerOn ? out : 0;
 }
 

@@ -18,27 +18,37 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"/SB", {"Using Sound Blaster for sound output."}, [] {
+    {"/SB",
+     {"Using Sound Blaster for sound output."},
+     [] {
          DemoSettings.DeviceChosen = 1;
          DemoSettings.SbPresent = 'Y';
          DemoSettings.MusicDevice = 7;
          DemoSettings.VoiceDevice = 7;
      }},
-    {"/SBPRO", {"Using Sound Blaster Pro for sound output."}, [] {
+    {"/SBPRO",
+     {"Using Sound Blaster Pro for sound output."},
+     [] {
          DemoSettings.DeviceChosen = 1;
          DemoSettings.SbPresent = 'Y';
          DemoSettings.MusicDevice = 7;
          DemoSettings.VoiceDevice = 8;
      }},
-    {"/SLOW", {"Using the \"Slow-Machine-Mode\" routines."}, [] {
+    {"/SLOW",
+     {"Using the \"Slow-Machine-Mode\" routines."},
+     [] {
          DemoSettings.SlowMode = 1;
          DemoSettings.FastMode = 0;
      }},
-    {"/FAST", {"Using the \"Fast-Machine-Mode\" routines."}, [] {
+    {"/FAST",
+     {"Using the \"Fast-Machine-Mode\" routines."},
+     [] {
          DemoSettings.FastMode = 1;
          DemoSettings.SlowMode = 0;
      }},
-    {"/JOY", {"Hidden option : Using joystick buttons routines."}, [] { DemoSettings.JoystickOn = 'Y'; }},
+    {"/JOY",
+     {"Hidden option : Using joystick buttons routines."},
+     [] { DemoSettings.JoystickOn = 'Y'; }},
     {"/NOZIK", {"Demo won't play music..."}, [] { DemoSettings.MusicOn = 0; }},
     {"/NOSPL", {"Demo won't play samples..."}, [] { DemoSettings.SamplesOn = 0; }},
     {"/SIMUL", {"Mouse in \"simulation mode\" ..."}, [] { DemoSettings.MouseSimulation = 1; }},

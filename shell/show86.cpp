@@ -5,16 +5,16 @@
 #include "menu/main_menu.h"
 #include "menu/rom_font.h"
 #include "menu/title_sequence.h"
-#include "shell/options.h"
-#include "shell/sound_config.h"
 #include "platform/sound.h"
-#include "sound/voice.h"
-#include "video/input.h"
 #include "shell/banner.h"
 #include "shell/device_screen.h"
 #include "shell/exit_screen.h"
 #include "shell/intro.h"
+#include "shell/options.h"
 #include "shell/settings.h"
+#include "shell/sound_config.h"
+#include "sound/voice.h"
+#include "video/input.h"
 #include "video/pages.h"
 #include "video/text.h"
 #include "video/vga_core.h"
@@ -48,7 +48,8 @@ void RunShow86() {
     // goes straight to the exit screen.
     if (DemoSettings.DeviceChosen == 0 &&
         SoundDeviceScreen(DemoSettings.SbPresent, DemoSettings.KitOption, DemoSettings.MusicDevice,
-                          DemoSettings.VoiceDevice, DemoSettings.MixRate, DemoSettings.JoystickOn) == 1)
+                          DemoSettings.VoiceDevice, DemoSettings.MixRate,
+                          DemoSettings.JoystickOn) == 1)
         ShowExitScreen();
     // 8. 30 kHz overrides the device screen's frequency.
     if (DemoSettings.Rate30k == 1)

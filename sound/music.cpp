@@ -19,8 +19,8 @@ void PlayModule(std::string_view name, uint16_t rate) {
         return;
     KitMode = 4;
     KitError = 0;
-    KitError = pc::KitLoadAndPlay(DemoSettings.MusicDevice, rate, DemoSettings.KitOption, KitMode,
-                                  name);
+    KitError =
+        pc::KitLoadAndPlay(DemoSettings.MusicDevice, rate, DemoSettings.KitOption, KitMode, name);
     pc::KitSetVolume(0, 0, 0, 0); // a module always starts silent, whatever the result
     if (KitError == 0)
         return;

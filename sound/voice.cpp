@@ -59,7 +59,8 @@ void LoadVoiceDriver(std::string_view prefix) {
     if (!ok)
         ErrorBox(std::string(prefix) + "driver not found !");
     // After C the reading stops the program with the runtime's report: the file is not open.
-    pc::CheckedFile file = pc::MakeCheckedFile(static_cast<uint16_t>(open.value), "LoadVoiceDriver", name);
+    pc::CheckedFile file =
+        pc::MakeCheckedFile(static_cast<uint16_t>(open.value), "LoadVoiceDriver", name);
     if (!ok)
         pc::RunError(kRunErrorFileNotOpen, file.Place());
     const uint32_t size = pc::FileSizeChecked(file) % 65536u;
@@ -70,11 +71,13 @@ void LoadVoiceDriver(std::string_view prefix) {
         ErrorBox("driver is corrupt!");
         return;
     }
-    pc::ReadChecked(file, VoiceDriverBlock.Segment, VoiceDriverBlock.Offset, static_cast<uint16_t>(size));
+    pc::ReadChecked(file, VoiceDriverBlock.Segment, VoiceDriverBlock.Offset,
+                    static_cast<uint16_t>(size));
     pc::CloseChecked(file);
     static constexpr char kSignature[] = "CT-VOICE";
     for (int i = 0; i < 8; ++i) {
-        if (pc::ReadByte(VoiceDriverBlock.Segment, static_cast<uint16_t>(VoiceDriverBlock.Offset + 3 + i)) !=
+        if (pc::ReadByte(VoiceDriverBlock.Segment,
+                         static_cast<uint16_t>(VoiceDriverBlock.Offset + 3 + i)) !=
             static_cast<uint8_t>(kSignature[i])) {
             ErrorBox("driver is corrupt!");
             return;
@@ -107,7 +110,8 @@ void InitVoices() {
     if (device == 8)
         CallDriver(19, DemoSettings.SbDma);
     if (gDriverReady && CallDriver(3) != 0)
-        ErrorBox(device == 8 ? "Error while SB Pro initialization !" : "Error while SB initialization !");
+        ErrorBox(device == 8 ? "Error while SB Pro initialization !"
+                             : "Error while SB initialization !");
     CallDriver(1, DemoSettings.SbPort);
     if (gDriverReady && CallDriver(3) != 0)
         ErrorBox("Error while SB initialization !");

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-bool MouseState();                                  // the left button is down
+bool MouseState();                                      // the left button is down
 void MouseMotion(int8_t& horizontal, int8_t& vertical); // low bytes of the motion counters
 bool JoystickButton1();
 bool JoystickButton2();
 bool JoystickButton3();
 bool JoystickButton4();
-bool ButtonPressed();          // mouse, or any joystick button when the joystick is on
-uint8_t ReadKeyCode();         // waits; the character code, or the scan code when it is 0
+bool ButtonPressed();  // mouse, or any joystick button when the joystick is on
+uint8_t ReadKeyCode(); // waits; the character code, or the scan code when it is 0
 void SetKeyboardFlags(uint8_t mask);
 void ClearKeyboardFlags(uint8_t mask);

@@ -38,8 +38,7 @@ struct Surface {
 
 // The bus time of the video bytes the surfaces moved, once the operation is done. (Charging
 // may hand a frame to the host, which may end the run: never from a destructor.)
-template <typename... S>
-void ChargeBus(const S&... surfaces) {
+template <typename... S> void ChargeBus(const S&... surfaces) {
     uint32_t reads = 0, writes = 0;
     ((surfaces.seg.video ? (reads += surfaces.reads, writes += surfaces.writes) : 0), ...);
     if (reads || writes)
@@ -83,9 +82,7 @@ void FreePage(PageRecord& page) {
 
 } // namespace
 
-void MarkPagesUnallocated() {
-    Screen1 = Screen2 = Screen3 = PageRecord{};
-}
+void MarkPagesUnallocated() { Screen1 = Screen2 = Screen3 = PageRecord{}; }
 
 void AllocScreen1() { AllocPage(Screen1, "AllocScreen1"); }
 void AllocScreen2() { AllocPage(Screen2, "AllocScreen2"); }
@@ -118,8 +115,7 @@ void BlitWords(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint1
         uint16_t s = static_cast<uint16_t>(srcX + pitch * (srcY + r));
         uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
         if (src.seg.linear && dst.seg.linear && !dst.seg.readOnly && s + bytes <= 65536u &&
-            d + bytes <= 65536u &&
-            (src.seg.linear != dst.seg.linear || d <= s || d >= s + bytes)) {
+            d + bytes <= 65536u && (src.seg.linear != dst.seg.linear || d <= s || d >= s + bytes)) {
             // A row that wraps nowhere: the same bytes as the word loop, in one move.
             std::memmove(dst.seg.linear + d, src.seg.linear + s, bytes);
             src.reads += bytes;
@@ -136,10 +132,9 @@ void BlitShadeAdd(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, ui
                   uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
                   uint8_t transparent, uint8_t amount) {
     // A destination of exactly 255 is spared; the sum is not saturated (250 + 10 gives 4).
-    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
-             [amount](uint8_t, uint8_t d) {
-                 return d == 255 ? d : static_cast<uint8_t>(d + amount);
-             });
+    BlitRows(
+        srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
+        [amount](uint8_t, uint8_t d) { return d == 255 ? d : static_cast<uint8_t>(d + amount); });
 }
 
 void BlitAddColour(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
@@ -153,10 +148,9 @@ void BlitShadeSub(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, ui
                   uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
                   uint8_t transparent, uint8_t amount) {
     // A destination of exactly 0 is spared; the difference wraps (5 - 10 gives 251).
-    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
-             [amount](uint8_t, uint8_t d) {
-                 return d == 0 ? d : static_cast<uint8_t>(d - amount);
-             });
+    BlitRows(
+        srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
+        [amount](uint8_t, uint8_t d) { return d == 0 ? d : static_cast<uint8_t>(d - amount); });
 }
 
 void MoveBytes(FarPtr src, FarPtr dst, uint16_t count) {

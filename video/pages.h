@@ -11,9 +11,9 @@
 #include <cstdint>
 
 struct PageRecord {
-    uint16_t Block;     // heap block (its segment), kept for the release
-    uint16_t Segment;   // 0 when the page does not exist
-    uint8_t Allocated;  // 1 = allocated
+    uint16_t Block;    // heap block (its segment), kept for the release
+    uint16_t Segment;  // 0 when the page does not exist
+    uint8_t Allocated; // 1 = allocated
 };
 
 extern PageRecord Screen1, Screen2, Screen3;

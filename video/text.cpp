@@ -31,7 +31,8 @@ void ErrorBox(std::string_view message) {
     do {
         WriteTextAt("(E)xit or (C)ontinue ? ", 0, 1, 15);
         const std::string line = pc::DosReadLine();
-        answer = line.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        answer =
+            line.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
     } while (answer != 'E' && answer != 'C');
     ConsoleRaw(pc::kStdin);
     if (answer == 'E') {

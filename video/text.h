@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-void CursorOff();                        // cursor shape 2607h: bit 5 hides it
-void CursorOn();                         // shape 0607h: the underline cursor
+void CursorOff(); // cursor shape 2607h: bit 5 hides it
+void CursorOn();  // shape 0607h: the underline cursor
 void SetCursor(uint8_t column, uint8_t row);
 uint8_t CursorRow();
 void WriteTextAt(std::string_view text, uint8_t column, uint8_t row, uint8_t attribute);

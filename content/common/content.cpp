@@ -25,7 +25,8 @@ uint32_t Rgb8(const std::array<uint8_t, 768>& pal, uint8_t i) {
 
 void WriteRaw(const Context& ctx, const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(ctx.data / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + (ctx.data / name).string());
 }
@@ -54,12 +55,14 @@ void WriteTac(const Context& ctx, const std::string& name, const Picture& pictur
     WriteReviewPng(ctx, name + ".png", rgb, 640, 400);
 }
 
-void WritePal(const Context& ctx, const std::string& name, const std::array<uint8_t, 768>& palette) {
+void WritePal(const Context& ctx, const std::string& name,
+              const std::array<uint8_t, 768>& palette) {
     WriteRaw(ctx, name, std::vector<uint8_t>(palette.begin(), palette.end()));
     std::vector<uint32_t> rgb(256 * 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            rgb[y * 256 + x] = Rgb8(palette, static_cast<uint8_t>((y / 16) * 16 + x / 16)) & 0xFFFFFF;
+            rgb[y * 256 + x] =
+                Rgb8(palette, static_cast<uint8_t>((y / 16) * 16 + x / 16)) & 0xFFFFFF;
     WriteReviewPng(ctx, name + ".png", rgb, 256, 256);
 }
 

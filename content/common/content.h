@@ -42,10 +42,10 @@ void WriteReviewPng(const Context& ctx, const std::string& name, const std::vect
 
 // One generator per group of files. Each writes its files into ctx.data and its review
 // images into ctx.review.
-void GenerateMenuContent(const Context& ctx);    // landscape, UFO, clouds, titles, title sequence
-void GeneratePartsContent(const Context& ctx);   // sprite banks, paths, palettes, effect pictures
+void GenerateMenuContent(const Context& ctx);      // landscape, UFO, clouds, titles, title sequence
+void GeneratePartsContent(const Context& ctx);     // sprite banks, paths, palettes, effect pictures
 void GenerateRaytracedContent(const Context& ctx); // slide show and magma frames
-void GenerateSoundContent(const Context& ctx);   // modules, voices, driver files
+void GenerateSoundContent(const Context& ctx);     // modules, voices, driver files
 // After all groups: one overview PNG of every picture in review/ ("overview.png").
 void WriteOverview(const Context& ctx);
 

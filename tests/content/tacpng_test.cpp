@@ -16,7 +16,8 @@ std::string Bytes(const fs::path& p) {
 }
 
 int Tacpng(const fs::path& a, const fs::path& b) {
-    const std::string command = std::string(ORV_TACPNG) + " " + a.string() + " " + b.string() + " 2>/dev/null";
+    const std::string command =
+        std::string(ORV_TACPNG) + " " + a.string() + " " + b.string() + " 2>/dev/null";
     return std::system(command.c_str());
 }
 

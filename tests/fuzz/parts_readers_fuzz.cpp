@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             AllocScreen1();
             LoadSpriteFile("5-12.L1", 0, 0, 5, 12, Screen1.Segment);
             break;
-        case 2:
-            LoadCreditsFont("SCR.TAC");
-            break;
+        case 2: LoadCreditsFont("SCR.TAC"); break;
         default:
             SetVideoMode(0x13);
             LoadAnimFrame("ANIM1-0.TAC", pc::kVideoSegment);

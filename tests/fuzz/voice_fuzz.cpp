@@ -7,8 +7,8 @@
 #include "platform/sound.h"
 #include "shell/settings.h"
 #include "sound/voice.h"
-#include "video/pages.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "video/pages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool asDriver = size > 0 && (data[0] & 1);

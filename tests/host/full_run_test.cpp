@@ -133,13 +133,14 @@ TEST(FullRun, DeviceScreenWelcomeMenuPlayAllHelpAndExitReachTheGoodbyeScreen) {
     ASSERT_EQ(pilot.zonesClicked, 3);
     const std::string pilotPage = pc::TextPageUtf8();
     pc::PowerOn(pc::MachineConfig{}, nullptr);
-    std::ofstream(work / "run.txt") << "# written by the pilot: device screen, play all, help, exit\n"
-                                    << pilot.script.str();
+    std::ofstream(work / "run.txt")
+        << "# written by the pilot: device screen, play all, help, exit\n"
+        << pilot.script.str();
 
     // The real program with that script.
-    const std::string command = std::string(ORV_SHOW86) + " --headless --seed 1 --data " + data.string() +
-                                " --script " + (work / "run.txt").string() + " --text-dump " +
-                                (work / "t.txt").string() + " > /dev/null 2>&1";
+    const std::string command = std::string(ORV_SHOW86) + " --headless --seed 1 --data " +
+                                data.string() + " --script " + (work / "run.txt").string() +
+                                " --text-dump " + (work / "t.txt").string() + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     const std::string page = ReadAll(work / "t.txt");
     EXPECT_EQ(page, pilotPage);

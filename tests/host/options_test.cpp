@@ -21,7 +21,7 @@ Args Words(std::string_view line) {
     return words;
 }
 
-HostOptions ParseOk(const Args &args) {
+HostOptions ParseOk(const Args& args) {
     ParseResult r = ParseHostOptions("show86", args);
     EXPECT_EQ(r.error, "") << "args[0]=" << (args.empty() ? "" : args[0]);
     return r.opts;
@@ -56,7 +56,7 @@ TEST(HostOptions, EqualsFormMatchesSeparateValue) {
                           {"--shot", "3:x.png"}, {"--record", "r"}, {"--wav", "w.wav"},
                           {"--text-dump", "t"},  {"--scale", "16"}, {"--seed", "0"},
                           {"--part", "1"}};
-    for (const Args &p : pairs) {
+    for (const Args& p : pairs) {
         HostOptions separate = ParseOk(p);
         EXPECT_EQ(ParseOk({p[0] + "=" + p[1]}), separate) << p[0];
         EXPECT_NE(separate, HostOptions{}) << p[0] << " was ignored";
@@ -77,8 +77,8 @@ TEST(HostOptions, DoubleDashPassesTheRestToDos) {
 
 TEST(HostOptions, NumberRanges) {
     struct Case {
-        const char *option;
-        const char *value;
+        const char* option;
+        const char* value;
         bool ok;
     };
     const Case cases[] = {
@@ -92,7 +92,7 @@ TEST(HostOptions, NumberRanges) {
         {"--frames", "1x", false},      {"--frames", " 1", false},
         {"--frames", "0x10", false},    {"--frames", "18446744073709551616", false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ParseResult r = ParseHostOptions("show86", {c.option, c.value});
         EXPECT_EQ(r.error.empty(), c.ok) << c.option << " " << c.value << ": " << r.error;
     }
@@ -101,7 +101,7 @@ TEST(HostOptions, NumberRanges) {
 TEST(HostOptions, ErrorMessages) {
     struct Case {
         Args args;
-        const char *error;
+        const char* error;
     };
     const Case cases[] = {
         {{"--fram", "3"}, "show86: unknown option '--fram' (try --help)"},
@@ -117,12 +117,12 @@ TEST(HostOptions, ErrorMessages) {
         {{"--shot", "x:a.png"},
          "show86: option '--shot' needs N:FILE (frame number, file), got 'x:a.png'"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(ParseHostOptions("show86", c.args).error, c.error) << c.args[0];
 }
 
 TEST(HostOptions, ArgvFormNamesTheProgramByItsFileName) {
-    const char *argv[] = {"/opt/orv/bin/setup", "/x", "--bogus"};
+    const char* argv[] = {"/opt/orv/bin/setup", "/x", "--bogus"};
     ParseResult r = ParseHostOptions(3, argv);
     EXPECT_EQ(r.error, "setup: unknown option '--bogus' (try --help)");
     EXPECT_EQ(r.opts.dosArgs, Args{"/x"});
@@ -139,7 +139,7 @@ TEST(HostOptions, RecordTargetKind) {
 TEST(HostOptions, UsageHasOneLinePerOption) {
     std::string usage = HostUsage("show86");
     EXPECT_NE(usage.find("show86"), std::string::npos);
-    const char *options[] = {"--data DIR",    "--headless",   "--script FILE", "--frames N",
+    const char* options[] = {"--data DIR",    "--headless",   "--script FILE", "--frames N",
                              "--shot N:FILE", "--record DIR", "--wav FILE",    "--text-dump FILE",
                              "--fullscreen",  "--scale N",    "--seed N",      "--part N",
                              "--help",        "--version"};

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PngFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("orv_png_test_" + std::to_string(::getpid()) + "_" +
@@ -22,7 +22,7 @@ class PngFile : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string PathOf(const std::string &name) const { return (dir / name).string(); }
+    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
 
     fs::path dir;
 };

@@ -51,7 +51,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(work); }
     std::string Show86(const std::string& args) {
-        return std::string(ORV_SHOW86) + " --headless --data " + (work / "data").string() + " " + args;
+        return std::string(ORV_SHOW86) + " --headless --data " + (work / "data").string() + " " +
+               args;
     }
     fs::path work;
 };
@@ -73,9 +74,11 @@ int LastInkedLine(const fs::path& png) {
 TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
     std::string shots;
     for (const int n : {1, 5, 9, 13})
-        shots += " --shot " + std::to_string(n) + ":" + (work / ("c" + std::to_string(n) + ".png")).string();
+        shots += " --shot " + std::to_string(n) + ":" +
+                 (work / ("c" + std::to_string(n) + ".png")).string();
     // Frame 14 is inside the collapse: the squeezed console still holds the banner.
-    const RunResult r = RunProgram(Show86("--frames 14 --text-dump " + (work / "t.txt").string() + shots), "");
+    const RunResult r =
+        RunProgram(Show86("--frames 14 --text-dump " + (work / "t.txt").string() + shots), "");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("ORVELANDE v1.0"), std::string::npos) << r.out;
     const std::string dump = ReadAll(work / "t.txt");
@@ -98,15 +101,19 @@ TEST_F(Scenario, AMissingPictureEndsTheRunWithRuntimeError2) {
                          "Init 1...Done.\nInit 2...Done.\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Runtime error 2 at LoadPicture(AmbCld.TAC)."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Runtime error 2 at LoadPicture(AmbCld.TAC)."), std::string::npos)
+        << r.out;
 }
 
 TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
-    if (RunProgram("command -v ffprobe >/dev/null && echo yes", "").out.find("yes") == std::string::npos)
+    if (RunProgram("command -v ffprobe >/dev/null && echo yes", "").out.find("yes") ==
+        std::string::npos)
         GTEST_SKIP() << "ffmpeg is not installed: nothing to record with";
     const fs::path video = work / "x.mkv";
-    const RunResult r = RunProgram(std::string(ORV_SHOW86) + " --headless --data " ORV_DATA_DIR
-                                   " --frames 150 /SB --record " + video.string(), "");
+    const RunResult r = RunProgram(
+        std::string(ORV_SHOW86) + " --headless --data " ORV_DATA_DIR " --frames 150 /SB --record " +
+            video.string(),
+        "");
     ASSERT_EQ(r.code, 0) << r.out;
     const RunResult probe = RunProgram(
         "ffprobe -v error -show_entries stream=codec_type,display_aspect_ratio -of compact " +
@@ -120,11 +127,13 @@ TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
 
 TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {
     // Sound Blaster Pro, IRQ 3, port 240h, DMA 1; the answers typed one at a time.
-    std::ofstream(work / "setup.txt") << "10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n";
-    const RunResult setup = RunProgram(std::string(ORV_SETUP) + " --headless --data " + (work / "data").string() +
-                                           " --script " + (work / "setup.txt").string() + " --frames 400" +
-                                           " --text-dump " + (work / "setup-page.txt").string(),
-                                       "");
+    std::ofstream(work / "setup.txt")
+        << "10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n";
+    const RunResult setup =
+        RunProgram(std::string(ORV_SETUP) + " --headless --data " + (work / "data").string() +
+                       " --script " + (work / "setup.txt").string() + " --frames 400" +
+                       " --text-dump " + (work / "setup-page.txt").string(),
+                   "");
     EXPECT_EQ(setup.code, 0) << setup.out;
     EXPECT_EQ(ReadAll(work / "data" / "TAC.CFG"), std::string("\x03\x00\x40\x02\x01\x00", 6));
     const std::string page = ReadAll(work / "setup-page.txt");
@@ -150,8 +159,11 @@ TEST_F(Scenario, TheWavFollowsVirtualTimeAndIsTheSameOnEveryRun) {
     std::string runs[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path wav = work / ("run" + std::to_string(i) + ".wav");
-        const RunResult r = RunProgram(std::string(ORV_SHOW86) + " --headless --seed 1 --data " ORV_DATA_DIR
-                                       " --part 4 --frames 2600 /SB /NOLITTLE /NOSPL --wav " + wav.string(), "");
+        const RunResult r = RunProgram(std::string(ORV_SHOW86) +
+                                           " --headless --seed 1 --data " ORV_DATA_DIR
+                                           " --part 4 --frames 2600 /SB /NOLITTLE /NOSPL --wav " +
+                                           wav.string(),
+                                       "");
         ASSERT_EQ(r.code, 0) << r.out;
         runs[i] = ReadAll(wav);
     }
@@ -176,12 +188,14 @@ TEST_F(Scenario, TheWavFollowsVirtualTimeAndIsTheSameOnEveryRun) {
 
 TEST_F(Scenario, AnInstalledShow86FindsItsData) {
     const fs::path prefix = work / "prefix";
-    const RunResult install = RunProgram("cmake --install " ORV_BUILD_DIR " --prefix " + prefix.string(), "");
+    const RunResult install =
+        RunProgram("cmake --install " ORV_BUILD_DIR " --prefix " + prefix.string(), "");
     ASSERT_EQ(install.code, 0) << install.out;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man6/show86.6"));
-    const RunResult r = RunProgram("cd " + work.string() + " && " + (prefix / "bin/show86").string() +
-                                       " --headless --frames 200 /SB",
-                                   "");
+    const RunResult r =
+        RunProgram("cd " + work.string() + " && " + (prefix / "bin/show86").string() +
+                       " --headless --frames 200 /SB",
+                   "");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("does not exist"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;

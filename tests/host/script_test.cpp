@@ -32,7 +32,7 @@ Events ParseOk(std::string_view text) {
 }
 
 TEST(Script, EachActionGivesItsEvents) {
-    const std::pair<const char *, Events> cases[] = {
+    const std::pair<const char*, Events> cases[] = {
         {"0 down", {Ev(0, Kind::MouseDown)}},
         {"4 up", {Ev(4, Kind::MouseUp)}},
         {"2 click", {Ev(2, Kind::MouseDown), Ev(3, Kind::MouseUp)}},
@@ -52,7 +52,7 @@ TEST(Script, EachActionGivesItsEvents) {
           Key(3, {0x02, '!', true}), Key(3, kEnter)}},
         {"3 type a ", {Key(3, {0x1E, 'a', false}), Key(3, kSpace), Key(3, kEnter)}},
     };
-    for (const auto &[line, want] : cases)
+    for (const auto& [line, want] : cases)
         EXPECT_EQ(ParseOk(line), want) << line;
 }
 
@@ -86,7 +86,7 @@ TEST(Script, CommentsBlankLinesAndCarriageReturnsAreSkipped) {
 }
 
 TEST(Script, BadLinesNameTheirLineNumber) {
-    const std::pair<const char *, const char *> cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"# c\n\n7 jump", "line 3: unknown action 'jump'"},
         {"5 down\n4 up", "line 2: frame 4 comes after frame 5"},
         {"-1 down", "line 1: frame must be a non-negative integer, got '-1'"},
@@ -112,7 +112,7 @@ TEST(Script, BadLinesNameTheirLineNumber) {
         {"1 type a\tb", "line 1: cannot type character code 9 (only printable ASCII)"},
         {"18446744073709551615 click", "line 1: frame too large for 'click'"},
     };
-    for (const auto &[text, error] : cases) {
+    for (const auto& [text, error] : cases) {
         ScriptResult r = ParseScript(text);
         EXPECT_EQ(r.error, error) << text;
         EXPECT_TRUE(r.events.empty()) << text;
@@ -120,15 +120,15 @@ TEST(Script, BadLinesNameTheirLineNumber) {
 }
 
 TEST(Keys, NamedKeys) {
-    const std::pair<const char *, KeyStroke> cases[] = {
+    const std::pair<const char*, KeyStroke> cases[] = {
         {"Esc", {0x01, 0x1B, false}},   {"ENTER", {0x1C, 0x0D, false}},
         {"space", {0x39, 0x20, false}}, {"Backspace", {0x0E, 0x08, false}},
         {"Up", {0x48, 0, false}},       {"Left", {0x4B, 0, false}},
         {"Right", {0x4D, 0, false}},    {"Down", {0x50, 0, false}},
     };
-    for (const auto &[name, key] : cases)
+    for (const auto& [name, key] : cases)
         EXPECT_EQ(KeyFromName(name), key) << name;
-    for (const char *bad : {"", " ", "Escape", "aa", "\x7f", "\t"})
+    for (const char* bad : {"", " ", "Escape", "aa", "\x7f", "\t"})
         EXPECT_EQ(KeyFromName(bad), std::nullopt) << bad;
 }
 
@@ -143,7 +143,7 @@ TEST(Keys, UsLayoutSamples) {
         {'z', {0x2C, 'z', false}}, {'m', {0x32, 'm', false}}, {'<', {0x33, '<', true}},
         {'/', {0x35, '/', false}}, {'?', {0x35, '?', true}},  {' ', {0x39, ' ', false}},
     };
-    for (const auto &[c, key] : cases)
+    for (const auto& [c, key] : cases)
         EXPECT_EQ(KeyFromChar(c), key) << c;
 }
 
@@ -163,7 +163,7 @@ TEST(Keys, EveryPrintableCharacterHasItsOwnKeyAndShiftState) {
 }
 
 class ScriptFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("orv_script_test_" + std::to_string(::getpid()) + "_" +
@@ -172,7 +172,7 @@ class ScriptFile : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string Write(const std::string &name, const std::string &text) {
+    std::string Write(const std::string& name, const std::string& text) {
         std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;

@@ -29,7 +29,7 @@ public:
     }
 
     uint64_t clicks = 0, keys = 0, joys = 0, parts = 0;
-    uint32_t menuFree = 0;     // free paragraphs while flying, at the first flight
+    uint32_t menuFree = 0; // free paragraphs while flying, at the first flight
     bool leaked = false;
 
 protected:
@@ -47,7 +47,8 @@ protected:
         if (keyUntil_ == n)
             pc::InjectKeyUp(key_);
         if (Next() % 900 == 0) {
-            static constexpr uint8_t kKeys[][2] = {{0x4D, 0}, {0x4B, 0}, {0x48, 0}, {0x1C, 13}, {0x39, 32}, {0x1E, 'a'}};
+            static constexpr uint8_t kKeys[][2] = {{0x4D, 0},  {0x4B, 0},  {0x48, 0},
+                                                   {0x1C, 13}, {0x39, 32}, {0x1E, 'a'}};
             const auto& k = kKeys[Next() % 6];
             key_ = k[0];
             pc::InjectKeyDown(k[0], k[1]);
@@ -122,14 +123,17 @@ TEST(Soak, RandomInputNeverCrashesLeaksOrHangs) {
         keys += monkey.keys;
         joys += monkey.joys;
         EXPECT_EQ(code, 0) << "seed " << r.seed << ": " << page;
-        EXPECT_TRUE(reason == "window closed" || page.find("Back to Dad Azor...") != std::string::npos)
+        EXPECT_TRUE(reason == "window closed" ||
+                    page.find("Back to Dad Azor...") != std::string::npos)
             << "seed " << r.seed << " ended neither at the goodbye screen nor at the close";
-        EXPECT_FALSE(monkey.leaked) << "seed " << r.seed << ": the menu holds more memory after a part";
+        EXPECT_FALSE(monkey.leaked)
+            << "seed " << r.seed << ": the menu holds more memory after a part";
         pc::PowerOn(pc::MachineConfig{}, nullptr);
     }
     std::printf("soak: %zu runs, %llu frames, %llu clicks, %llu keys, %llu joystick presses\n",
-                std::size(runs), static_cast<unsigned long long>(frames), static_cast<unsigned long long>(clicks),
-                static_cast<unsigned long long>(keys), static_cast<unsigned long long>(joys));
+                std::size(runs), static_cast<unsigned long long>(frames),
+                static_cast<unsigned long long>(clicks), static_cast<unsigned long long>(keys),
+                static_cast<unsigned long long>(joys));
 }
 
 } // namespace

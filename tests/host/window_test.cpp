@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <sys/wait.h>
 
 #include "host/png_writer.h"
 
@@ -29,14 +29,15 @@ struct XServer {
     std::string display;
     bool Start() {
         for (int n = 90 + getpid() % 50; n < 200; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             display = ":" + std::to_string(n);
             pid = fork();
             if (pid == 0) {
                 freopen("/dev/null", "w", stderr);
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x960x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
+                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x960x24", "-nolisten",
+                       "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int i = 0; i < 50; ++i) {
@@ -90,8 +91,8 @@ bool Screenshot(const std::string& display, std::vector<uint32_t>& px, int& w, i
     px.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start + y * bytesPerLine +
-                            bytesPerPixel * x;
+            const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start +
+                            y * bytesPerLine + bytesPerPixel * x;
             px[y * w + x] = msbFirst ? (p[bytesPerPixel - 3] << 16 | p[bytesPerPixel - 2] << 8 |
                                         p[bytesPerPixel - 1])
                                      : (p[2] << 16 | p[1] << 8 | p[0]);
@@ -107,7 +108,8 @@ fs::path WhiteTitlePack(const fs::path& work) {
     std::vector<char> title(64769, 0);
     for (int i = 0; i < 768; ++i)
         title[1 + i] = 63;
-    std::ofstream(pack / "Title.TAC", std::ios::binary).write(title.data(), static_cast<std::streamsize>(title.size()));
+    std::ofstream(pack / "Title.TAC", std::ios::binary)
+        .write(title.data(), static_cast<std::streamsize>(title.size()));
     return pack;
 }
 
@@ -135,9 +137,10 @@ TEST(WindowHost, ShowsTheHeadlessFramesAndKeeps43WhenResized) {
     // Headless first: the first frame that is all white (the title picture held).
     std::string shots;
     for (int f = 0; f <= 3000; f += 20)
-        shots += " --shot " + std::to_string(f) + ":" + (work / ("h" + std::to_string(f) + ".png")).string();
-    ASSERT_EQ(std::system((std::string(ORV_SHOW86) + " --headless" + common + " --frames 3000" + shots +
-                           " >/dev/null 2>&1")
+        shots += " --shot " + std::to_string(f) + ":" +
+                 (work / ("h" + std::to_string(f) + ".png")).string();
+    ASSERT_EQ(std::system((std::string(ORV_SHOW86) + " --headless" + common + " --frames 3000" +
+                           shots + " >/dev/null 2>&1")
                               .c_str()),
               0);
     int white = -1;
@@ -149,17 +152,19 @@ TEST(WindowHost, ShowsTheHeadlessFramesAndKeeps43WhenResized) {
     // look at the screen, and take the window's own frame white + 100.
     const int shotFrame = white + 100;
     const std::string env = "DISPLAY=" + x.display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
-    const std::string window = env + ORV_SHOW86 + common + " --frames " + std::to_string(white + 400) +
-                               " --shot " + std::to_string(shotFrame) + ":" + (work / "w.png").string() +
-                               " >/dev/null 2>&1 &";
+    const std::string window =
+        env + ORV_SHOW86 + common + " --frames " + std::to_string(white + 400) + " --shot " +
+        std::to_string(shotFrame) + ":" + (work / "w.png").string() + " >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(window.c_str()), 0);
     const auto started = std::chrono::steady_clock::now();
     auto at = [&](double seconds) {
-        std::this_thread::sleep_until(started + std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+        std::this_thread::sleep_until(started +
+                                      std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
     };
     at(white / 70.0 + 0.5);
-    const std::string resize = "DISPLAY=" + x.display +
-                               " xdotool search --name show86 windowsize --sync 1000 500 >/dev/null 2>&1";
+    const std::string resize =
+        "DISPLAY=" + x.display +
+        " xdotool search --name show86 windowsize --sync 1000 500 >/dev/null 2>&1";
     EXPECT_EQ(std::system(resize.c_str()), 0);
     at(white / 70.0 + 2.0);
     std::vector<uint32_t> screen;
@@ -182,8 +187,8 @@ TEST(WindowHost, ShowsTheHeadlessFramesAndKeeps43WhenResized) {
     EXPECT_NEAR(ph, 500, 1) << "pillarboxed: the full height of the resized window";
     // The window's frame and the headless frame of the same number hold the same pixels.
     ASSERT_EQ(std::system((std::string(ORV_SHOW86) + " --headless" + common + " --frames " +
-                           std::to_string(shotFrame + 1) + " --shot " + std::to_string(shotFrame) + ":" +
-                           (work / "h.png").string() + " >/dev/null 2>&1")
+                           std::to_string(shotFrame + 1) + " --shot " + std::to_string(shotFrame) +
+                           ":" + (work / "h.png").string() + " >/dev/null 2>&1")
                               .c_str()),
               0);
     std::vector<uint32_t> a, b;

@@ -39,7 +39,8 @@ TEST(AudioThread, ProgramCallsAndTheMixerShareOnlyTheLockAndTheStatusWord) {
     for (int i = 0; i < 6; ++i)
         pc::WriteByte(voice, static_cast<uint16_t>(i), head[i]);
     for (int i = 0; i < 4000; ++i)
-        pc::WriteByte(voice, static_cast<uint16_t>(6 + i), static_cast<uint8_t>(i % 64 < 32 ? 200 : 56));
+        pc::WriteByte(voice, static_cast<uint16_t>(6 + i),
+                      static_cast<uint8_t>(i % 64 < 32 ? 200 : 56));
     std::atomic<uint16_t> status{0};
     pc::VoiceRegs regs;
     regs.statusWord = &status;
@@ -52,8 +53,8 @@ TEST(AudioThread, ProgramCallsAndTheMixerShareOnlyTheLockAndTheStatusWord) {
         play.es = voice;
         pc::VoiceDriverCall(driver, 6, play);
         for (int v = 0; v < 256; v += 16) {
-            pc::KitSetVolume(static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v),
-                             static_cast<uint8_t>(v));
+            pc::KitSetVolume(static_cast<uint8_t>(v), static_cast<uint8_t>(v),
+                             static_cast<uint8_t>(v), static_cast<uint8_t>(v));
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -63,10 +63,15 @@ TEST_F(BiosDosTest, FileNamesMatchWithoutCaseAndOnlyInTheCurrentFolder) {
         const char* name;
         uint16_t error;
     } cases[] = {
-        {"FunPart.TIT", 0}, {"funpart.tit", 0}, {"FUNPART.TI", pc::kErrFileNotFound},
-        {"sub/INNER.DAT", pc::kErrFileNotFound}, {"..", pc::kErrFileNotFound},
-        {"../etc", pc::kErrFileNotFound}, {"C:FUNPART.TIT", pc::kErrFileNotFound},
-        {"sub", pc::kErrFileNotFound}, {"", pc::kErrFileNotFound},
+        {"FunPart.TIT", 0},
+        {"funpart.tit", 0},
+        {"FUNPART.TI", pc::kErrFileNotFound},
+        {"sub/INNER.DAT", pc::kErrFileNotFound},
+        {"..", pc::kErrFileNotFound},
+        {"../etc", pc::kErrFileNotFound},
+        {"C:FUNPART.TIT", pc::kErrFileNotFound},
+        {"sub", pc::kErrFileNotFound},
+        {"", pc::kErrFileNotFound},
     };
     for (const Case& c : cases) {
         const pc::DosResult r = pc::DosOpen(c.name, pc::OpenMode::Read);

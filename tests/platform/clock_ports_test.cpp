@@ -11,7 +11,9 @@ namespace {
 
 using test::MachineTest;
 
-uint64_t FrameTime(uint64_t frame, uint32_t line) { return frame * pc::kFrameNs + line * pc::kLineNs; }
+uint64_t FrameTime(uint64_t frame, uint32_t line) {
+    return frame * pc::kFrameNs + line * pc::kLineNs;
+}
 
 void AdvanceTo(uint64_t t) { pc::Advance(t - pc::Now()); }
 
@@ -23,13 +25,13 @@ TEST_F(BeamTest, StatusBitsFollowTheBeam) {
         uint64_t intoLine;
         uint8_t status;
     } cases[] = {
-        {0, 0, 0x00},                        // visible
-        {0, pc::kLineDisplayNs, 0x01},       // horizontal blanking
-        {399, 10, 0x00},                     // last displayed line
-        {400, 10, 0x01},                     // vertical blanking
-        {412, 10, 0x09},                     // vertical retrace
+        {0, 0, 0x00},                  // visible
+        {0, pc::kLineDisplayNs, 0x01}, // horizontal blanking
+        {399, 10, 0x00},               // last displayed line
+        {400, 10, 0x01},               // vertical blanking
+        {412, 10, 0x09},               // vertical retrace
         {413, pc::kLineNs - 1, 0x09},
-        {414, 0, 0x01},                      // retrace over, still blanking
+        {414, 0, 0x01}, // retrace over, still blanking
     };
     for (const Case& c : cases) {
         pc::PowerOn(pc::MachineConfig{}, nullptr);

@@ -121,7 +121,7 @@ TEST_F(RenderTest, MaximumScanLineSqueezesTextRows) {
     pc::Out(0x3D4, 9);
     pc::Out(0x3D5, 3); // four scan lines a row
     RenderAt(1);
-    EXPECT_EQ(Px(0, 4), 0xFFFFFFu);  // row 1 now begins at scan line 4
+    EXPECT_EQ(Px(0, 4), 0xFFFFFFu); // row 1 now begins at scan line 4
     EXPECT_EQ(Px(0, 16), 0u);
 }
 

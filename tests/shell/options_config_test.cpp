@@ -59,8 +59,10 @@ TEST_F(OptionsTest, HelpEndsTheProgramBeforeAnyOption) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(out.rfind("                  ORVELANDE v1.0\r\n", 0), 0u);
     EXPECT_EQ(out.find("Using Sound Blaster"), std::string::npos);
-    EXPECT_NE(out.find("\r\nDefault settings for SB Pro : IRQ=7 Port=220h DMA=1 run SETUP to update.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find(
+            "\r\nDefault settings for SB Pro : IRQ=7 Port=220h DMA=1 run SETUP to update.\r\n"),
+        std::string::npos);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 25);
     // An eleventh parameter is never looked at.
     Parse("1 2 3 4 5 6 7 8 9 10 /H");

@@ -6,8 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
-#include "platform/ports.h"
 #include "platform/memory.h"
+#include "platform/ports.h"
 #include "platform/sound.h"
 #include "shell/settings.h"
 #include "sound/music.h"
@@ -61,7 +61,8 @@ std::vector<uint8_t> Voc(const std::vector<std::vector<uint8_t>>& blocks) {
 }
 
 std::vector<uint8_t> Block(uint8_t type, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> b{type, static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8),
+    std::vector<uint8_t> b{type, static_cast<uint8_t>(body.size()),
+                           static_cast<uint8_t>(body.size() >> 8),
                            static_cast<uint8_t>(body.size() >> 16)};
     b.insert(b.end(), body.begin(), body.end());
     return b;
@@ -125,8 +126,9 @@ TEST_F(SoundTest, PlayModuleReportsEachKitErrorOnTheTextScreen) {
         PlayModule(c.name, 10000);
         pc::InjectMouseButton(false);
         EXPECT_EQ(KitError, c.code) << c.name;
-        EXPECT_NE(host.out.find("Device = 7\r\nRate = 10000\r\n" + std::string(c.line) + "\r\nFree = "),
-                  std::string::npos)
+        EXPECT_NE(
+            host.out.find("Device = 7\r\nRate = 10000\r\n" + std::string(c.line) + "\r\nFree = "),
+            std::string::npos)
             << host.out;
         EXPECT_NE(host.out.find(" bytes.\r\nMusic = " + std::string(c.name)), std::string::npos);
     }
@@ -300,10 +302,10 @@ TEST_F(SoundTest, VoiceBlocksPlayAtTheirRatesAndTheStatusWordFollows) {
     nf.insert(nf.end(), loud.begin(), loud.end());
     std::vector<uint8_t> rep{std::vector<uint8_t>{131, 0}};
     rep.insert(rep.end(), 400, 28);
-    const std::vector<uint8_t> voc = Voc({Block(1, sound), Block(3, {0x1F, 0x03, 131}),
-                                          Block(2, loud), Block(8, ext), Block(1, sound2),
-                                          Block(9, nf), Block(4, {1, 0}), Block(6, {1, 0}),
-                                          Block(1, rep), Block(7, {})});
+    const std::vector<uint8_t> voc =
+        Voc({Block(1, sound), Block(3, {0x1F, 0x03, 131}), Block(2, loud), Block(8, ext),
+             Block(1, sound2), Block(9, nf), Block(4, {1, 0}), Block(6, {1, 0}), Block(1, rep),
+             Block(7, {})});
     WriteFile("T.VOC", voc);
     PlayVoiceFile("T.VOC");
     EXPECT_NE(VoiceStatus.load(), 0);
@@ -315,18 +317,19 @@ TEST_F(SoundTest, VoiceBlocksPlayAtTheirRatesAndTheStatusWordFollows) {
     EXPECT_NE(VoiceStatus.load(), 0);
     auto level = [&](double from, double to) {
         double sum = 0;
-        const size_t a = static_cast<size_t>(from * pc::kMixRate), b = static_cast<size_t>(to * pc::kMixRate);
+        const size_t a = static_cast<size_t>(from * pc::kMixRate),
+                     b = static_cast<size_t>(to * pc::kMixRate);
         for (size_t i = a; i < b; ++i)
             sum += std::abs(out[2 * i]);
         return sum / static_cast<double>(b - a);
     };
-    EXPECT_GT(level(0.01, 0.09), 10000);  // the loud block
-    EXPECT_LT(level(0.11, 0.19), 10);     // the silence
-    EXPECT_GT(level(0.21, 0.29), 10000);  // the continuation
-    EXPECT_GT(level(0.31, 0.34), 10000);  // the extended stereo block, 0.05 s
+    EXPECT_GT(level(0.01, 0.09), 10000); // the loud block
+    EXPECT_LT(level(0.11, 0.19), 10);    // the silence
+    EXPECT_GT(level(0.21, 0.29), 10000); // the continuation
+    EXPECT_GT(level(0.31, 0.34), 10000); // the extended stereo block, 0.05 s
     Mix(400);
     EXPECT_EQ(VoiceStatus.load(), 0); // ended: the status word is back to 0
-    PlayVoice(SampleBuffer, 26);       // the buffer still holds it: a replay
+    PlayVoice(SampleBuffer, 26);      // the buffer still holds it: a replay
     EXPECT_NE(VoiceStatus.load(), 0);
     StopVoice();
     EXPECT_EQ(VoiceStatus.load(), 0);

@@ -29,7 +29,8 @@ void MachineTest::TearDown() {
 
 void MachineTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(dataDir / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 int MachineTest::Run(const std::function<void()>& program) { return pc::RunProgram(program); }

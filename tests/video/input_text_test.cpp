@@ -33,7 +33,8 @@ protected:
     std::string Row(int row) {
         std::string s;
         for (int c = 0; c < 80; ++c)
-            s += static_cast<char>(pc::ReadByte(pc::kTextSegment, static_cast<uint16_t>((row * 80 + c) * 2)));
+            s += static_cast<char>(
+                pc::ReadByte(pc::kTextSegment, static_cast<uint16_t>((row * 80 + c) * 2)));
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
 };

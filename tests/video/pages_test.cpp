@@ -115,10 +115,10 @@ TEST_F(PagesTest, ShiftRunsMovesABandOfRowsLeft) {
         for (int x = 0; x < 320; ++x)
             Put(dst(), static_cast<uint16_t>(320 * r + x), static_cast<uint8_t>(x));
     ShiftRuns(dst(), 320, 16, 152, 960);
-    EXPECT_EQ(At(dst(), 320 + 0), 0);                 // columns 0..15 are not moved
-    EXPECT_EQ(At(dst(), 320 + 16), 32);               // byte 16 takes byte 32
+    EXPECT_EQ(At(dst(), 320 + 0), 0);   // columns 0..15 are not moved
+    EXPECT_EQ(At(dst(), 320 + 16), 32); // byte 16 takes byte 32
     EXPECT_EQ(At(dst(), 320 + 303), static_cast<uint8_t>(319));
-    EXPECT_EQ(At(dst(), 320 + 304), 0);               // 304.. take bytes 0.. of row 2
+    EXPECT_EQ(At(dst(), 320 + 304), 0); // 304.. take bytes 0.. of row 2
     EXPECT_EQ(At(dst(), 640 + 16), 32);
 }
 

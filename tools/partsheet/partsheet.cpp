@@ -29,12 +29,14 @@ int main(int argc, char** argv) {
         const int ox = (t % columns) * tileW, oy = (t / columns) * tileH;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
-                sheet[(oy + y) * width + ox + x] = 0xFF000000u | px[(y * h / 200) * w + x * w / 320];
+                sheet[(oy + y) * width + ox + x] =
+                    0xFF000000u | px[(y * h / 200) * w + x * w / 320];
         for (size_t c = 0; c < label.size() && c < 40; ++c)
             for (int gy = 0; gy < 8; ++gy)
                 for (int gx = 0; gx < 8; ++gx)
                     if (pc::kFont8x8[static_cast<uint8_t>(label[c])][gy] & (0x80 >> gx))
-                        sheet[(oy + 202 + gy) * width + ox + 4 + 8 * static_cast<int>(c) + gx] = 0xFFE0E0E0;
+                        sheet[(oy + 202 + gy) * width + ox + 4 + 8 * static_cast<int>(c) + gx] =
+                            0xFFE0E0E0;
     }
     std::string error;
     if (!host::WritePng(argv[1], sheet.data(), width, height, &error)) {

@@ -35,14 +35,17 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 uint32_t Rgb(const uint8_t* c) {
-    auto s = [](uint8_t v) { return static_cast<uint32_t>((std::min<uint8_t>(v, 63) * 255 + 31) / 63); };
+    auto s = [](uint8_t v) {
+        return static_cast<uint32_t>((std::min<uint8_t>(v, 63) * 255 + 31) / 63);
+    };
     return 0xFF000000u | s(c[0]) << 16 | s(c[1]) << 8 | s(c[2]);
 }
 
 int PictureToPng(const std::string& in, const std::string& out) {
     std::vector<uint8_t> b;
     if (!ReadAll(in, b) || b.empty() || b.size() < 1u + b[0] + 768 + 64000) {
-        std::fprintf(stderr, "tacpng: '%s' is not a 320x200 picture (too short or unreadable)\n", in.c_str());
+        std::fprintf(stderr, "tacpng: '%s' is not a 320x200 picture (too short or unreadable)\n",
+                     in.c_str());
         return 1;
     }
     const uint8_t* pal = b.data() + 1 + b[0];
@@ -103,14 +106,16 @@ int PngToPicture(const std::string& in, const std::string& out) {
     std::vector<content::DacColour> colours(px.size());
     for (size_t i = 0; i < px.size(); ++i)
         colours[i] = {six((px[i] >> 16) & 255), six((px[i] >> 8) & 255), six(px[i] & 255)};
-    const content::Quantised q = content::Quantise(colours, 320, 200, content::Dither::FloydSteinberg);
+    const content::Quantised q =
+        content::Quantise(colours, 320, 200, content::Dither::FloydSteinberg);
     std::vector<uint8_t> bytes{0};
     bytes.insert(bytes.end(), q.palette.begin(), q.palette.end());
     bytes.insert(bytes.end(), q.indices.begin(), q.indices.end());
     const std::string temp = out + ".tmp";
     {
         std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        o.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
         if (!o) {
             std::remove(temp.c_str());
             std::fprintf(stderr, "tacpng: cannot write '%s'\n", out.c_str());
