@@ -7,6 +7,11 @@
 #include <cstring>
 #include <system_error>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/bios.h"
 #include "platform/machine_state.h"
 #include "platform/memory.h"
@@ -34,31 +39,58 @@ bool PlainName(std::string_view name) {
     return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == name.npos;
 }
 
-// The file in the current directory whose name matches without regard to case.
-std::filesystem::path FindFile(std::string_view name) {
+// The names in the current directory, listed once and again only when a name is not found
+// (a file made by someone else meanwhile), so that opening a file allocates nothing.
+void ListDirectory() {
+    Machine& m = M();
+    m.dirNames.clear();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(M().currentDir, ec)) {
-        if (SameNameIgnoringCase(entry.path().filename().string(), name))
-            return entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(m.currentDir, ec))
+        if (entry.is_regular_file(ec))
+            m.dirNames.push_back(entry.path().filename().string());
+    m.dirListed = true;
+}
+
+// The stored name in the current directory that matches without regard to case, or null.
+const std::string* FindFile(std::string_view name) {
+    Machine& m = M();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!m.dirListed || pass == 1)
+            ListDirectory();
+        for (const std::string& stored : m.dirNames)
+            if (SameNameIgnoringCase(stored, name))
+                return &stored;
     }
-    return {};
+    return nullptr;
 }
 
-bool ReadOnly(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto perms = std::filesystem::status(path, ec).permissions();
-    return ec || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+// directory/name in fixed storage; false when it does not fit.
+bool FullPath(std::string_view name, char (&out)[4096]) {
+    const std::string& dir = M().currentDir.native();
+    if (dir.size() + 1 + name.size() + 1 > sizeof out)
+        return false;
+    std::memcpy(out, dir.data(), dir.size());
+    out[dir.size()] = '/';
+    std::memcpy(out + dir.size() + 1, name.data(), name.size());
+    out[dir.size() + 1 + name.size()] = '\0';
+    return true;
 }
 
-DosResult NewHandle(std::FILE* stream, bool writable, std::string name) {
+// DOS's read-only attribute is the owner's missing write permission (root's included).
+bool ReadOnly(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) != 0 || (st.st_mode & S_IWUSR) == 0;
+}
+
+DosResult NewHandle(int fd, bool writable) {
     Machine& m = M();
     for (size_t h = 5; h < m.files.size(); ++h) {
         if (!m.files[h].used) {
-            m.files[h] = {true, stream, writable, std::move(name)};
+            m.files[h] = {true, fd, writable};
             return {static_cast<uint32_t>(h), 0};
         }
     }
-    std::fclose(stream);
+    ::close(fd);
     return {0, kErrTooManyFiles};
 }
 
@@ -74,39 +106,43 @@ OpenFile* FileFor(uint16_t handle) {
 void SetCommandTail(std::string_view tail) { M().commandTail = std::string(tail.substr(0, 127)); }
 const std::string& CommandTail() { return M().commandTail; }
 
-void SetCurrentDirectory(const std::filesystem::path& dir) { M().currentDir = dir; }
+void SetCurrentDirectory(const std::filesystem::path& dir) {
+    M().currentDir = dir;
+    M().dirListed = false;
+}
 const std::filesystem::path& CurrentDirectory() { return M().currentDir; }
 
 DosResult DosOpen(std::string_view name, OpenMode mode) {
     Charge(M().config.profile.dosCallNs);
-    if (!PlainName(name))
-        return {0, kErrFileNotFound};
-    const std::filesystem::path path = FindFile(name);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    char path[4096];
+    const std::string* stored = PlainName(name) ? FindFile(name) : nullptr;
+    if (!stored || !FullPath(*stored, path))
         return {0, kErrFileNotFound};
     const bool writable = mode != OpenMode::Read;
     if (writable && ReadOnly(path))
         return {0, kErrAccessDenied};
-    std::FILE* stream = std::fopen(path.c_str(), writable ? "r+b" : "rb");
-    if (!stream)
-        return {0, kErrAccessDenied};
-    return NewHandle(stream, writable, path.filename().string());
+    const int fd = ::open(path, writable ? O_RDWR : O_RDONLY);
+    if (fd < 0)
+        return {0, static_cast<uint16_t>(errno == ENOENT ? kErrFileNotFound : kErrAccessDenied)};
+    return NewHandle(fd, writable);
 }
 
 DosResult DosCreate(std::string_view name) {
     Charge(M().config.profile.dosCallNs);
     if (!PlainName(name))
         return {0, kErrFileNotFound};
-    std::filesystem::path path = FindFile(name);
-    if (path.empty())
-        path = M().currentDir / std::string(name);
-    else if (ReadOnly(path))
+    char path[4096];
+    const std::string* stored = FindFile(name);
+    if (!FullPath(stored ? std::string_view(*stored) : name, path))
+        return {0, kErrFileNotFound};
+    if (stored && ReadOnly(path))
         return {0, kErrAccessDenied};
-    std::FILE* stream = std::fopen(path.c_str(), "w+b");
-    if (!stream)
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
         return {0, kErrAccessDenied};
-    return NewHandle(stream, true, path.filename().string());
+    if (!stored)
+        M().dirListed = false; // a new name: list the directory again when next asked
+    return NewHandle(fd, true);
 }
 
 DosResult DosClose(uint16_t handle) {
@@ -114,7 +150,7 @@ DosResult DosClose(uint16_t handle) {
     OpenFile* f = FileFor(handle);
     if (!f)
         return {0, kErrInvalidHandle};
-    const bool ok = std::fclose(f->stream) == 0;
+    const bool ok = ::close(f->fd) == 0;
     *f = OpenFile{};
     return {0, static_cast<uint16_t>(ok ? 0 : kErrAccessDenied)};
 }
@@ -131,11 +167,16 @@ DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count) {
     while (total < count) {
         uint8_t* buffer = M().readBuffer.data();
         const size_t chunk = std::min<size_t>(count - total, M().readBuffer.size());
-        const size_t got = std::fread(buffer, 1, chunk, f->stream);
+        ssize_t got = 0;
+        do
+            got = ::read(f->fd, buffer, chunk);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return {total, kErrAccessDenied};
         Charge(static_cast<uint64_t>(got) * p.fileByteNs);
-        std::memcpy(dst + total, buffer, got);
+        std::memcpy(dst + total, buffer, static_cast<size_t>(got));
         total += static_cast<uint32_t>(got);
-        if (got < chunk)
+        if (static_cast<size_t>(got) < chunk)
             break;
     }
     return {total, 0};
@@ -186,9 +227,17 @@ DosResult DosWrite(uint16_t handle, const uint8_t* src, uint32_t count) {
         Charge(p.dosCallNs);
         return {0, static_cast<uint16_t>(f ? kErrAccessDenied : kErrInvalidHandle)};
     }
-    const size_t put = std::fwrite(src, 1, count, f->stream);
+    uint32_t put = 0;
+    while (put < count) {
+        const ssize_t n = ::write(f->fd, src + put, count - put);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // a full disk: fewer bytes written, as DOS reports it
+        put += static_cast<uint32_t>(n);
+    }
     Charge(p.dosCallNs + static_cast<uint64_t>(put) * p.fileByteNs);
-    return {static_cast<uint32_t>(put), 0};
+    return {put, 0};
 }
 
 DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence) {
@@ -197,9 +246,10 @@ DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence) {
     if (!f)
         return {0, kErrInvalidHandle};
     const int origin = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
-    if (std::fseek(f->stream, offset, origin) != 0)
+    const off_t at = ::lseek(f->fd, offset, origin);
+    if (at < 0)
         return {0, 0x19}; // seek error
-    return {static_cast<uint32_t>(std::ftell(f->stream)), 0};
+    return {static_cast<uint32_t>(at), 0};
 }
 
 void DosWriteStdout(std::string_view text) {
@@ -272,7 +322,7 @@ void DosExit(uint8_t code) {
     Machine& m = M();
     for (size_t h = 0; h < m.files.size(); ++h)
         if (m.files[h].used) {
-            std::fclose(m.files[h].stream);
+            ::close(m.files[h].fd);
             m.files[h] = OpenFile{};
         }
     throw ProgramEnd{code, {}};
@@ -281,8 +331,8 @@ void DosExit(uint8_t code) {
 void ResetDos() {
     Machine& m = M();
     for (OpenFile& f : m.files) {
-        if (f.used && f.stream)
-            std::fclose(f.stream);
+        if (f.used && f.fd >= 0)
+            ::close(f.fd);
         f = OpenFile{};
     }
     m.stdinInfo = 0x80D3;

@@ -31,9 +31,8 @@ struct ArenaBlock {
 
 struct OpenFile {
     bool used = false;
-    std::FILE* stream = nullptr;
+    int fd = -1; // the host's file descriptor
     bool writable = false;
-    std::string name;
 };
 
 struct Machine {
@@ -89,6 +88,8 @@ struct Machine {
 
     // DOS.
     std::filesystem::path currentDir = ".";
+    std::vector<std::string> dirNames; // the current directory's file names, once listed
+    bool dirListed = false;
     std::string commandTail;
     std::array<OpenFile, 20> files{};
     uint16_t stdinInfo = 0x80D3;
