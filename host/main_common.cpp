@@ -70,7 +70,7 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
         if (!window->Open(&error)) {
             std::cerr << programName << ": no window can be opened here (" << error
                       << "); record the demo headless instead: " << programName
-                      << " --headless --record frames/\n";
+                      << " --headless /SB --frames 4200 --record frames/\n";
             return 1;
         }
         session = std::move(window);
