@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/text_cells.h"
 
 namespace {
 
@@ -17,20 +18,10 @@ protected:
         pc::BiosSetMode(3);
         pc::ConsoleStart();
     }
-    // Cells by 1-based screen column and row.
-    static uint8_t Char(int column, int row) {
-        return pc::ReadByte(pc::kTextSegment,
-                            static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2));
-    }
-    static uint8_t Attr(int column, int row) {
-        return pc::ReadByte(pc::kTextSegment,
-                            static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1));
-    }
+    static uint8_t Char(int column, int row) { return test::CellChar(column, row); }
+    static uint8_t Attr(int column, int row) { return test::CellAttr(column, row); }
     static std::string Text(int column, int row, int width) {
-        std::string s;
-        for (int c = column; c < column + width; ++c)
-            s += static_cast<char>(Char(c, row));
-        return s;
+        return test::CellText(column, row, width);
     }
     // Row r of the screen holds the letter 'A' + r - 1 on attribute 0x07 (all but the last
     // cell, which would scroll), written while the window is the whole screen.

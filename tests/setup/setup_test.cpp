@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "setup/setup.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/text_cells.h"
 
 namespace {
 
@@ -49,20 +50,10 @@ protected:
         std::ifstream in(dataDir / "TAC.CFG", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // Cells by 1-based screen column and row.
-    static uint8_t Char(int column, int row) {
-        return pc::ReadByte(pc::kTextSegment,
-                            static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2));
-    }
-    static uint8_t Attr(int column, int row) {
-        return pc::ReadByte(pc::kTextSegment,
-                            static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2 + 1));
-    }
+    static uint8_t Char(int column, int row) { return test::CellChar(column, row); }
+    static uint8_t Attr(int column, int row) { return test::CellAttr(column, row); }
     static std::string Text(int column, int row, int width) {
-        std::string s;
-        for (int c = column; c < column + width; ++c)
-            s += static_cast<char>(Char(c, row));
-        return s;
+        return test::CellText(column, row, width);
     }
 };
 
