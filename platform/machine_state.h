@@ -83,6 +83,10 @@ struct Machine {
     uint16_t arenaFirst = 0x1000;
     uint32_t arenaParagraphs = 0;
     std::vector<ArenaBlock> blocks;
+    // What conventional memory holds outside the allocated blocks: a block's bytes go back
+    // here when it is freed and come out again when memory there is allocated, as a heap
+    // hands back a freed block with whatever was last written into it.
+    std::vector<uint8_t> conventional;
     std::array<int32_t, 65536> blockAt{}; // segment -> index into blocks + 1, 0 = none
     bool umbLinked = true;
 

@@ -98,8 +98,28 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count)
         ChargeVideo(0, count);
 }
 
+namespace {
+
+// The part of a block's 64 KiB window that is the block's own memory, as an offset into the
+// conventional-memory contents and a length. (A page's window runs 1536 bytes past its
+// 64000; those bytes are the block's private slack, not its neighbour's memory.)
+struct Extent {
+    size_t at;
+    size_t bytes;
+};
+
+Extent OwnBytes(const Machine& m, uint16_t segment, uint32_t paragraphs) {
+    const size_t at = static_cast<size_t>(segment - m.arenaFirst) * 16;
+    const size_t bytes = std::min<size_t>(std::min<size_t>(paragraphs * size_t{16}, 65536),
+                                          m.conventional.size() - at);
+    return {at, bytes};
+}
+
+} // namespace
+
 // The arena keeps its blocks in address order; allocation is first fit, as DOS does by
-// default.
+// default. A new block starts with what memory there held last: freeing the pages and
+// allocating them again in the same order gives them back with their pictures.
 uint16_t ArenaAllocate(uint32_t paragraphs) {
     Machine& m = M();
     if (paragraphs == 0)
@@ -120,6 +140,8 @@ uint16_t ArenaAllocate(uint32_t paragraphs) {
     block.segment = static_cast<uint16_t>(cursor);
     block.paragraphs = paragraphs;
     block.memory = std::make_unique<uint8_t[]>(65536);
+    const Extent own = OwnBytes(m, block.segment, paragraphs);
+    std::memcpy(block.memory.get(), m.conventional.data() + own.at, own.bytes);
     m.blocks.insert(m.blocks.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(block));
     for (size_t i = insertAt; i < m.blocks.size(); ++i)
         m.blockAt[m.blocks[i].segment] = static_cast<int32_t>(i + 1);
@@ -132,6 +154,9 @@ bool ArenaFree(uint16_t segment) {
     if (index <= 0)
         return false;
     m.blockAt[segment] = 0;
+    const ArenaBlock& block = m.blocks[static_cast<size_t>(index - 1)];
+    const Extent own = OwnBytes(m, block.segment, block.paragraphs);
+    std::memcpy(m.conventional.data() + own.at, block.memory.get(), own.bytes);
     m.blocks.erase(m.blocks.begin() + (index - 1));
     for (size_t i = static_cast<size_t>(index - 1); i < m.blocks.size(); ++i)
         m.blockAt[m.blocks[i].segment] = static_cast<int32_t>(i + 1);
@@ -165,6 +190,7 @@ void ResetMemory(uint32_t arenaParagraphs) {
     m.blockAt.fill(0);
     m.arenaFirst = 0x1000;
     m.arenaParagraphs = std::min<uint32_t>(arenaParagraphs, 0xA000 - m.arenaFirst);
+    m.conventional.assign(static_cast<size_t>(m.arenaParagraphs) * 16, 0);
     m.nowhere.fill(0xFF);
     m.biosData.fill(0);
     m.umbLinked = true;

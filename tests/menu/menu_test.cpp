@@ -89,6 +89,24 @@ TEST_F(MenuTest, TheLettersCarryTheCloudsWhereTheGlyphIsSet) {
     EXPECT_EQ(pc::ReadByte(pc::kVideoSegment, 0), 0); // row 0 is never written
 }
 
+TEST_F(MenuTest, ASequenceContinuesOnTheFirstMessagesPicture) {
+    // As the welcome text runs: no page allocated by the caller, so every message allocates
+    // and frees all three; the next message gets them back with the clouds and the mask.
+    DemoSettings.LittleMusic = 0;
+    ShowMessage("#", 1, 0);
+    ShowMessage("#", 0, 0);
+    // Both glyphs stand side by side: twice the inked blocks of one in cloud colour 5.
+    int five = 0;
+    for (int y = 24; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            five += pc::ReadByte(pc::kVideoSegment, static_cast<uint16_t>(320 * y + x)) == 5;
+    int inked = 0;
+    for (int r = 0; r < 8; ++r)
+        inked += __builtin_popcount(RomFont[8 * '#' + r]);
+    EXPECT_EQ(five, 2 * inked * 16 * 22);
+    EXPECT_EQ(Screen1.Allocated + Screen2.Allocated + Screen3.Allocated, 0);
+}
+
 TEST_F(MenuTest, AClickAbortsTheSequenceUntilTheNextFirstMessage) {
     DemoSettings.LittleMusic = 0;
     ClickAt(pc::FrameNumber() + 20, pc::FrameNumber() + 25);

@@ -71,6 +71,27 @@ TEST_F(MemoryTest, ArenaIsFirstFitAndReportsTheLargestFreeBlock) {
     EXPECT_EQ(pc::ArenaAllocate(total), 0);
 }
 
+TEST_F(MemoryTest, FreedMemoryKeepsWhatWasWrittenUntilItIsAllocatedAgain) {
+    // Two blocks written, freed, then memory taken again at a different split: each byte of
+    // conventional memory comes back with its last value, as a real heap hands it out.
+    const uint16_t a = pc::ArenaAllocate(4000);
+    const uint16_t b = pc::ArenaAllocate(4000);
+    pc::WriteByte(a, 0, 0x11);
+    pc::WriteByte(a, 63999, 0x22);
+    pc::WriteByte(b, 5, 0x33);
+    pc::WriteByte(a, 64500, 0x44); // the window's slack past the block: not the block's memory
+    ASSERT_TRUE(pc::ArenaFree(a));
+    ASSERT_TRUE(pc::ArenaFree(b));
+    EXPECT_EQ(pc::ArenaAllocate(4000), a);
+    EXPECT_EQ(pc::ReadByte(a, 0), 0x11);
+    EXPECT_EQ(pc::ReadByte(a, 63999), 0x22);
+    EXPECT_EQ(pc::ReadByte(a, 64500), 0x00);
+    const uint16_t c = pc::ArenaAllocate(10);
+    EXPECT_EQ(c, b);
+    EXPECT_EQ(pc::ReadByte(c, 5), 0x33);
+    EXPECT_EQ(pc::ReadByte(c, 160), 0x00); // beyond c's 10 paragraphs lies free memory
+}
+
 TEST_F(MemoryTest, ModeSetClearsTheModesMemory) {
     pc::BiosSetMode(0x13);
     pc::FillBytes(pc::kVideoSegment, 0, 9, 64000);
