@@ -17,6 +17,8 @@ enum class Opt {
     Record,
     Wav,
     TextDump,
+    FrameLog,
+    FrameLogStep,
     Fullscreen,
     Scale,
     Seed,
@@ -51,6 +53,12 @@ constexpr OptionInfo kOptions[] = {
     {"wav", "FILE", "write the mixed audio as a 16-bit stereo WAV", Opt::Wav},
     {"text-dump", "FILE", "at the end, write the displayed 80x25 text page as UTF-8",
      Opt::TextDump},
+    {"frame-log", "FILE",
+     "write one line per displayed frame: number, mode, picture hash, brightness, lit share, "
+     "sound level (for checking a whole run)",
+     Opt::FrameLog},
+    {"frame-log-step", "N",
+     "with --frame-log, a line every N frames only (sound measured over all)", Opt::FrameLogStep},
     {"fullscreen", "", "start in fullscreen", Opt::Fullscreen},
     {"scale", "N", "window scale (1..16)", Opt::Scale},
     {"seed", "N", "fix the random seed (0..4294967295)", Opt::Seed},
@@ -110,6 +118,12 @@ struct Parser {
         case Opt::Record: opts.record = std::string(value); break;
         case Opt::Wav: opts.wav = std::string(value); break;
         case Opt::TextDump: opts.textDump = std::string(value); break;
+        case Opt::FrameLog: opts.frameLog = std::string(value); break;
+        case Opt::FrameLogStep:
+            err = Ranged(o, value, 1, std::numeric_limits<uint32_t>::max(), "a number >= 1", n);
+            if (err.empty())
+                opts.frameLogStep = n;
+            break;
         case Opt::Frames:
             err = Ranged(o, value, 0, std::numeric_limits<uint64_t>::max(), "a number >= 0", n);
             if (err.empty())

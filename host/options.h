@@ -30,6 +30,8 @@ struct HostOptions {
     std::optional<std::string> record;   // --record DIR | FILE.mp4 | FILE.mkv
     std::optional<std::string> wav;      // --wav FILE
     std::optional<std::string> textDump; // --text-dump FILE
+    std::optional<std::string> frameLog; // --frame-log FILE
+    uint64_t frameLogStep = 1;           // --frame-log-step N, 1..
     bool fullscreen = false;             // --fullscreen
     std::optional<int> scale;            // --scale N, 1..16
     std::optional<uint32_t> seed;        // --seed N

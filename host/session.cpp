@@ -69,6 +69,8 @@ bool Session::Prepare(std::string* error) {
             *error = "cannot write shot '" + shot.path + "': its folder does not exist";
             return false;
         }
+    if (options_.frameLog && !frameLog_.Open(*options_.frameLog, error))
+        return false;
     if (options_.textDump && !ParentExists(*options_.textDump)) {
         *error = "cannot write text dump '" + *options_.textDump + "': its folder does not exist";
         return false;
@@ -155,6 +157,8 @@ void Session::WriteShots(uint64_t number) {
 void Session::RecordAudio(const int16_t* interleaved, size_t frames) {
     if (wav_.IsOpen())
         wav_.Write(interleaved, frames);
+    if (frameLog_.IsOpen())
+        frameLog_.AddAudio(interleaved, frames);
     video_.AddAudio(interleaved, frames);
 }
 
@@ -166,6 +170,8 @@ void Session::FrameDone(uint64_t number) {
         RecordAudio(audio_.data(), frames);
     }
     WriteShots(number);
+    if (frameLog_.IsOpen() && number % options_.frameLogStep == 0)
+        frameLog_.Write(number, Picture());
     if (options_.frames && number >= *options_.frames)
         throw pc::ProgramEnd{0, "frame " + std::to_string(number) + " displayed: run ended"};
     for (const uint8_t scan : pendingBreaks_)
@@ -195,6 +201,8 @@ bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();
     if (wav_.IsOpen() && !wav_.Close(error))
+        return false;
+    if (!frameLog_.Close(error))
         return false;
     if (!video_.Finish(error))
         return false;

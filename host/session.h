@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/frame_log.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/video_recorder.h"
@@ -65,6 +66,7 @@ private:
     std::vector<uint8_t> pendingBreaks_; // keys typed last frame, to come up now
     std::vector<int16_t> audio_;         // one frame of mixed samples
     WavWriter wav_;
+    FrameLog frameLog_;
     VideoRecorder video_;
 };
 

@@ -1,0 +1,47 @@
+// The frame log: one line per displayed frame (or every Nth), so that a whole run can be
+// checked without keeping its pictures: a hash of what the screen showed, how bright it was,
+// how much of it was lit, and how loud the sound was since the previous line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/render.h"
+
+namespace host {
+
+// What one rendered frame looks like, in numbers.
+struct FrameMeasure {
+    uint64_t hash = 0; // FNV-1a over the frame's size and its 0xRRGGBB pixels
+    double luma = 0;   // mean brightness, 0..255 (Rec. 601 weights)
+    double lit = 0;    // share of pixels that are not pure black, 0..1
+};
+
+FrameMeasure MeasureFrame(const pc::FrameImage& frame);
+
+// The log file. Lines: "FRAME MODE HASH LUMA LIT RMS PEAK" with MODE "text" or "gfx", HASH 16
+// hex digits, LUMA 0..255, LIT 0..1, and the sound's RMS and peak in dBFS over every sample
+// mixed since the previous line (-99 for silence).
+class FrameLog {
+public:
+    FrameLog() = default;
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+    ~FrameLog();
+
+    bool Open(const std::string& path, std::string* error);
+    bool IsOpen() const { return file_ != nullptr; }
+    void AddAudio(const int16_t* interleaved, size_t frames);
+    void Write(uint64_t frame, const pc::FrameImage& picture);
+    bool Close(std::string* error);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    double sumSquares_ = 0;
+    uint64_t samples_ = 0;
+    int peak_ = 0;
+};
+
+} // namespace host
