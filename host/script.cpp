@@ -121,9 +121,9 @@ std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<Scrip
         } else {
             out.push_back({frame, Kind::MouseDown});
             if (action == "click") {
-                if (frame == std::numeric_limits<uint64_t>::max())
+                if (frame > std::numeric_limits<uint64_t>::max() - kClickFrames)
                     return "frame too large for 'click'";
-                out.push_back({frame + 1, Kind::MouseUp});
+                out.push_back({frame + kClickFrames, Kind::MouseUp});
             }
         }
         return {};

@@ -5,7 +5,8 @@
 // must not be smaller than the previous line's frame; lines that share a frame act in order.
 //
 //   down | up               left mouse button pressed / released
-//   click                   pressed at FRAME, released at FRAME+1
+//   click                   pressed at FRAME, released at FRAME+4 (held as a hand holds it,
+//                           so a loop that looks once every two retraces still sees it)
 //   move DX DY              relative mouse motion in mickeys (signed)
 //   key NAME                one keystroke
 //   type TEXT               one keystroke per character of TEXT, then Enter; TEXT is the
@@ -53,7 +54,10 @@ struct ScriptEvent {
     bool operator==(const ScriptEvent&) const = default;
 };
 
-// events are sorted stably by frame (a click's release joins the events of the next frame
+// Frames a scripted click holds the button down.
+inline constexpr uint64_t kClickFrames = 4;
+
+// events are sorted stably by frame (a click's release joins the events of its frame
 // after those written before it). On error, error names the line and events is empty.
 struct ScriptResult {
     std::vector<ScriptEvent> events;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "host/options.h"
+#include "host/script.h"
 #include "host/session.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
@@ -73,11 +74,11 @@ protected:
         const Target& t = kTargets[zonesClicked];
         const int hx = 4 * ScrollStep + UfoX + 38, hy = UfoY + 12;
         if (hx > t.x1 + 4 && hx < t.x2 - 4 && hy > t.y1 + 2 && hy < t.y2 - 2) {
-            // Held for three frames, as a hand clicks: the menu looks at the button once per
+            // A script's click holds the button as a hand does; the menu looks at it once per
             // flight frame, which is two retraces long.
             pc::InjectMouseButton(true);
-            script << next << " down\n" << next + 3 << " up\n";
-            releaseAt_ = next + 3;
+            script << next << " click\n";
+            releaseAt_ = next + host::kClickFrames;
             clickedAt_ = n;
             ++zonesClicked;
             return;

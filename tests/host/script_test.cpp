@@ -35,7 +35,7 @@ TEST(Script, EachActionGivesItsEvents) {
     const std::pair<const char*, Events> cases[] = {
         {"0 down", {Ev(0, Kind::MouseDown)}},
         {"4 up", {Ev(4, Kind::MouseUp)}},
-        {"2 click", {Ev(2, Kind::MouseDown), Ev(3, Kind::MouseUp)}},
+        {"2 click", {Ev(2, Kind::MouseDown), Ev(6, Kind::MouseUp)}},
         {"1 move -3 40", {{1, Kind::Move, -3, 40}}},
         {"1 key Esc", {Key(1, {0x01, 0x1B, false})}},
         {"1 key bAcKsPaCe", {Key(1, {0x0E, 0x08, false})}},
@@ -57,24 +57,24 @@ TEST(Script, EachActionGivesItsEvents) {
 }
 
 TEST(Script, ClickReleaseIsOrderedAmongLaterLines) {
-    // The click's release at frame 6 comes after every frame-5 event and, having been
-    // produced first, before the lines written for frame 6; those keep their file order.
-    Events got = ParseOk("5 click\n5 key a\n6 key b\n6 up\n8 down\n");
-    Events want = {Ev(5, Kind::MouseDown),     Key(5, {0x1E, 'a', false}), Ev(6, Kind::MouseUp),
-                   Key(6, {0x30, 'b', false}), Ev(6, Kind::MouseUp),       Ev(8, Kind::MouseDown)};
+    // The click's release at frame 9 comes after every earlier event and, having been
+    // produced first, before the lines written for frame 9; those keep their file order.
+    Events got = ParseOk("5 click\n5 key a\n9 key b\n9 up\n12 down\n");
+    Events want = {Ev(5, Kind::MouseDown),     Key(5, {0x1E, 'a', false}), Ev(9, Kind::MouseUp),
+                   Key(9, {0x30, 'b', false}), Ev(9, Kind::MouseUp),       Ev(12, Kind::MouseDown)};
     EXPECT_EQ(got, want);
 
     // Enough events that an unstable sort would reorder equal frames.
     const std::string lower = "abcdefghijklmnopqrstuvwxyz", upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    got = ParseOk("5 click\n5 type " + lower + "\n6 type " + upper + "\n");
+    got = ParseOk("5 click\n5 type " + lower + "\n9 type " + upper + "\n");
     want = {Ev(5, Kind::MouseDown)};
     for (char c : lower)
         want.push_back(Key(5, *KeyFromChar(c)));
     want.push_back(Key(5, kEnter));
-    want.push_back(Ev(6, Kind::MouseUp));
+    want.push_back(Ev(9, Kind::MouseUp));
     for (char c : upper)
-        want.push_back(Key(6, *KeyFromChar(c)));
-    want.push_back(Key(6, kEnter));
+        want.push_back(Key(9, *KeyFromChar(c)));
+    want.push_back(Key(9, kEnter));
     EXPECT_EQ(got, want);
 }
 
@@ -110,7 +110,7 @@ TEST(Script, BadLinesNameTheirLineNumber) {
         {"1 type\tab", "line 1: 'type' needs text after a single space"},
         {"1 type caf\xc3\xa9", "line 1: cannot type character code 195 (only printable ASCII)"},
         {"1 type a\tb", "line 1: cannot type character code 9 (only printable ASCII)"},
-        {"18446744073709551615 click", "line 1: frame too large for 'click'"},
+        {"18446744073709551612 click", "line 1: frame too large for 'click'"},
     };
     for (const auto& [text, error] : cases) {
         ScriptResult r = ParseScript(text);
