@@ -90,13 +90,18 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
     pc::SetCommandTail(tail);
 
     int code = 0;
+    bool programEnded = true; // by itself, not by the host (frame limit, window closed)
     try {
         program();
     } catch (const pc::ProgramEnd& end) {
         code = end.code;
-        if (!end.reason.empty())
+        if (!end.reason.empty()) {
             std::cerr << programName << ": " << end.reason << '\n';
+            programEnded = false;
+        }
     }
+    if (programEnded)
+        code = session->HoldFinalPicture(code);
     if (!session->Finish(&error)) {
         std::cerr << programName << ": " << error << '\n';
         return code != 0 ? code : 1;

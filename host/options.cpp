@@ -258,6 +258,8 @@ std::string HostUsage(std::string_view program) {
         std::string s = synopsis(o);
         text += "  " + s + std::string(width - s.size() + 2, ' ') + std::string(o.help) + "\n";
     }
+    text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
+            "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     return text;
 }
 

@@ -197,6 +197,33 @@ void Session::Stdout(std::string_view bytes) {
         std::cout.flush();
 }
 
+int Session::HoldFinalPicture(int code) {
+    if (!options_.headless)
+        return code;
+    pc::ResetSound(); // the program is gone: nothing plays on
+    const uint64_t last = currentFrame_ + kHoldFrames;
+    try {
+        while (currentFrame_ < last)
+            pc::JumpToNextFrame();
+    } catch (const pc::ProgramEnd& end) {
+        if (!end.reason.empty())
+            std::cerr << programName_ << ": " << end.reason << '\n';
+        return end.code != 0 ? end.code : code;
+    }
+    for (const ShotRequest& shot : options_.shots) {
+        if (shot.frame <= currentFrame_)
+            continue;
+        const pc::FrameImage& f = Picture();
+        std::string error;
+        if (!WritePng(shot.path, f.pixels, f.width, f.height, &error)) {
+            std::cerr << programName_ << ": cannot write shot '" << shot.path << "': " << error
+                      << '\n';
+            return code != 0 ? code : 1;
+        }
+    }
+    return code;
+}
+
 bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();

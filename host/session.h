@@ -31,8 +31,17 @@ public:
     void FrameDone(uint64_t number) final;
     void Stdout(std::string_view bytes) override;
 
+    // After the program itself has ended (not the host): headless, the last screen stays on
+    // for kHoldFrames more frames, in silence, as a DOS monitor kept showing it; shots asked
+    // for frames after that get the same picture. The window host leaves the page in the
+    // terminal instead. Returns the exit code to report: `code`, or the host's own when a
+    // shot or the frame limit ended the hold.
+    int HoldFinalPicture(int code);
+
     // After the program has ended: the text dump. Returns false with a message on failure.
     bool Finish(std::string* error);
+
+    static constexpr uint64_t kHoldFrames = 211; // 3 seconds at 70.086 Hz
 
 protected:
     // Called at every frame hand-off after the script's input for the next frame has been

@@ -125,6 +125,44 @@ TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
     EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
 }
 
+TEST_F(Scenario, AHeadlessRecordingEndsWithTheGoodbyeScreenHeldInSilence) {
+    // Esc on the sound device screen goes straight to the goodbye screen, whose result lines
+    // are written after its last displayed frame: the host keeps the screen on for three more
+    // seconds, and a shot of any later frame shows it too.
+    std::ofstream(work / "esc.txt") << "40 key Esc\n";
+    const fs::path frames = work / "frames", wav = work / "a.wav", late = work / "late.png";
+    const RunResult r =
+        RunProgram(std::string(ORV_SHOW86) + " --headless --data " ORV_DATA_DIR " --script " +
+                       (work / "esc.txt").string() + " --record " + frames.string() + " --wav " +
+                       wav.string() + " --shot 1000000:" + late.string(),
+                   "");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(frames))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 300u);
+    // The result lines reach row 17 ("Back to Dad Azor..."), scan lines 272 to 287.
+    constexpr int kRow17 = 17 * 16;
+    EXPECT_GE(LastInkedLine(frames / names.back()), kRow17);
+    EXPECT_GE(LastInkedLine(late), kRow17);
+    int firstWithResults = -1;
+    for (size_t i = 0; i < names.size() && firstWithResults < 0; ++i)
+        if (LastInkedLine(frames / names[i]) >= kRow17)
+            firstWithResults = static_cast<int>(i);
+    ASSERT_GE(firstWithResults, 0);
+    EXPECT_GE(names.size() - static_cast<size_t>(firstWithResults), 211u); // three seconds
+    // The WAV runs to the last frame and the hold is silent.
+    const std::string audio = ReadAll(wav);
+    const auto* samples = reinterpret_cast<const int16_t*>(audio.data() + 44);
+    const size_t count = (audio.size() - 44) / 2;
+    const double seconds = static_cast<double>(count) / 2 / 44100;
+    EXPECT_NEAR(seconds, static_cast<double>(names.size()) / 70.086, 0.05);
+    ASSERT_GT(count, 2u * 44100 * 3);
+    EXPECT_TRUE(std::all_of(samples + count - 2 * 44100 * 3, samples + count,
+                            [](int16_t v) { return v == 0; }));
+}
+
 TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {
     // Sound Blaster Pro, IRQ 3, port 240h, DMA 1; the answers typed one at a time.
     std::ofstream(work / "setup.txt")
