@@ -87,6 +87,8 @@ std::string FontPath(const std::string& file_name) {
 Mask RenderText(const std::u32string& text, const std::string& face_file, int pixel_size,
                 int margin) {
     constexpr int kSuper = 4;
+    // A library of its own for every call: FreeType's objects must not be shared between
+    // threads, and the generator's jobs set lettering at the same time.
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         throw std::runtime_error("FreeType does not start");

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <thread>
 
+#include "content/common/parallel.h"
 #include "content/common/rng.h"
 
 namespace content::rt {
@@ -389,30 +388,18 @@ std::vector<Vec> Render(const Scene& scene, const Camera& camera, int width, int
         return tracer.Trace(
             {camera.eye, Normalise(forward + right * (px * half_w) + up * (py * half_h))}, 0, 1);
     };
-    // Rows are dealt out in a fixed interleave; each row is written by one thread only.
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    auto for_rows = [threads](int rows, const std::function<void(int)>& row) {
-        std::vector<std::thread> pool;
-        for (int k = 0; k < threads; ++k)
-            pool.emplace_back([&, k] {
-                for (int y = k; y < rows; y += threads)
-                    row(y);
-            });
-        for (std::thread& t : pool)
-            t.join();
-    };
-
     // Adaptive anti-aliasing: one ray through every pixel corner; a pixel whose four corners
     // agree is their mean, any other gets an n x n grid of rays inside it.
     const int cw = width + 1;
     std::vector<Vec> corners(static_cast<size_t>(cw) * (height + 1));
-    for_rows(height + 1, [&](int y) {
+    // Rows are spread over threads; each row is written by one thread only.
+    ForEachIndex(height + 1, [&](int y) {
         for (int x = 0; x <= width; ++x)
             corners[static_cast<size_t>(y) * cw + x] = sample(x, y);
     });
     std::vector<Vec> image(static_cast<size_t>(width) * height);
     const int n = samples_per_axis;
-    for_rows(height, [&](int y) {
+    ForEachIndex(height, [&](int y) {
         for (int x = 0; x < width; ++x) {
             const size_t c = static_cast<size_t>(y) * cw + x;
             const std::array<Vec, 4> k = {corners[c], corners[c + 1], corners[c + cw],

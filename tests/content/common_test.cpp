@@ -1,14 +1,18 @@
-// The generator's shared randomness: the SplitMix64 stream against the published reference
-// sequence, the ranges its helpers draw from, and the periodic solid noise that the magma
-// loop relies on.
+// The generator's shared tools: the SplitMix64 stream against the published reference
+// sequence, the ranges its helpers draw from, the periodic solid noise that the magma loop
+// relies on, and the runners of its concurrent jobs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "content/common/parallel.h"
 #include "content/common/rng.h"
 #include "content/raytraced/tracer.h"
 
@@ -82,6 +86,38 @@ TEST(SolidNoise, RepeatsAlongZWithItsPeriodOnly) {
     }
     // Without a period the same shift lands on other lattice values.
     EXPECT_GT(differs, 0.1);
+}
+
+TEST(Jobs, EveryJobRunsAndTheFirstFailureInListOrderComesBack) {
+    std::vector<std::atomic<int>> runs(6);
+    std::vector<std::function<void()>> jobs;
+    for (size_t i = 0; i < runs.size(); ++i)
+        jobs.push_back([&runs, i] {
+            ++runs[i];
+            if (i == 2 || i == 4)
+                throw std::runtime_error("job " + std::to_string(i));
+        });
+    try {
+        content::RunConcurrently(jobs);
+        FAIL() << "no failure reported";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "job 2");
+    }
+    for (const std::atomic<int>& n : runs)
+        EXPECT_EQ(n, 1);
+}
+
+TEST(Jobs, EveryIndexIsVisitedOnce) {
+    for (const int count : {0, 1, 7, 200}) {
+        std::vector<std::atomic<int>> visits(static_cast<size_t>(count));
+        content::ForEachIndex(count, [&](int i) { ++visits[static_cast<size_t>(i)]; });
+        for (const std::atomic<int>& n : visits)
+            EXPECT_EQ(n, 1) << count;
+        std::vector<std::atomic<int>> jobs(static_cast<size_t>(count));
+        content::RunConcurrently(count, [&](int i) { ++jobs[static_cast<size_t>(i)]; });
+        for (const std::atomic<int>& n : jobs)
+            EXPECT_EQ(n, 1) << count;
+    }
 }
 
 } // namespace
