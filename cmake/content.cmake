@@ -25,6 +25,10 @@ if(ORV_BUILD_TESTS)
     gtest_discover_tests(orv_content_tests DISCOVERY_TIMEOUT 60)
   endif()
 endif()
+# The ThreadSanitizer build runs the generator as a test, not as a build step.
+if(ORV_TSAN)
+  return()
+endif()
 set(ORV_CONTENT_STAMP ${CMAKE_BINARY_DIR}/data/.generated)
 add_custom_command(OUTPUT ${ORV_CONTENT_STAMP}
   COMMAND orv_contentgen ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/review

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "content/common/content.h"
+#include "content/common/parallel.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,11 +17,20 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(ctx.data);
         std::filesystem::create_directories(ctx.review);
         const auto start = std::chrono::steady_clock::now();
-        content::GenerateMenuContent(ctx);
-        content::GeneratePartsContent(ctx);
-        content::GenerateRaytracedContent(ctx);
-        content::GenerateSoundContent(ctx);
-        content::WriteOverview(ctx);
+        // The groups share nothing but the folders they write to. The overview reads the
+        // pictures' review images back, so it waits for the picture groups; the sound group
+        // makes none and runs on beside it.
+        content::RunConcurrently({
+            [&] { content::GenerateSoundContent(ctx); },
+            [&] {
+                content::RunConcurrently({
+                    [&] { content::GenerateMenuContent(ctx); },
+                    [&] { content::GeneratePartsContent(ctx); },
+                    [&] { content::GenerateRaytracedContent(ctx); },
+                });
+                content::WriteOverview(ctx);
+            },
+        });
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("content pack generated in %.2f s\n", seconds);

@@ -14,6 +14,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 CC=clang CXX=clang++ "$root/tools/build.sh" "$root/build-fuzz" -DORV_FUZZ=ON \
   -DORV_FUZZ_SEEDS="$root/build/data"
 (cd "$root/build-fuzz" && ctest -L fuzz --output-on-failure -j"$(nproc)")
-# The audio path's threading under ThreadSanitizer.
+# The audio path's threading and the content generator's jobs under ThreadSanitizer.
 "$root/tools/build.sh" "$root/build-tsan" -DORV_TSAN=ON -DORV_FUZZ_SEEDS="$root/build/data"
 (cd "$root/build-tsan" && ctest -L tsan --output-on-failure)

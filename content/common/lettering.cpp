@@ -34,6 +34,8 @@ struct Placed {
 } // namespace
 
 Mask RenderText(const std::string& text, const TextStyle& style) {
+    // A FreeType library of its own for every call: its objects must not be shared between
+    // threads, and the generator's jobs set lettering at the same time.
     FT_Library rawLib = nullptr;
     if (FT_Init_FreeType(&rawLib) != 0)
         throw std::runtime_error("FreeType does not start");

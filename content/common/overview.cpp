@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/common/content.h"
+#include "content/common/parallel.h"
 #include "host/png_writer.h"
 
 namespace content {
@@ -46,7 +47,9 @@ void WriteOverview(const Context& ctx) {
     const int cellW = kThumbW + kGap, cellH = kThumbH + kLabelH + kGap;
     const int width = kColumns * cellW + kGap, height = rows * cellH + kGap;
     std::vector<uint32_t> page(static_cast<size_t>(width) * height, 0x202028);
-    for (size_t n = 0; n < names.size(); ++n) {
+    // Each thumbnail is read and drawn into its own cell of the page.
+    ForEachIndex(static_cast<int>(names.size()), [&](int i) {
+        const size_t n = static_cast<size_t>(i);
         const int ox = kGap + static_cast<int>(n % kColumns) * cellW;
         const int oy = kGap + static_cast<int>(n / kColumns) * cellH;
         std::vector<uint32_t> src;
@@ -64,7 +67,7 @@ void WriteOverview(const Context& ctx) {
                     page[static_cast<size_t>(oy + kThumbH + 2 + b / 3) * width + ox +
                          4 * static_cast<int>(c) + b % 3] = 0xE0E0E0;
         }
-    }
+    });
     WriteReviewPng(ctx, "overview.png", page, width, height);
 }
 

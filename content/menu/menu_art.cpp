@@ -1,4 +1,4 @@
-// The shared tools of the menu group: generator, noise, dithering, canvas, sign font.
+// The shared tools of the menu group: noise, dithering, canvas, sign font.
 #include "content/menu/menu_art.h"
 
 #include <algorithm>
@@ -7,24 +7,11 @@
 
 namespace content::menu {
 
-uint64_t Rng::Next() {
-    state_ += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 double Noise::Lattice(int x, int y) const {
     x = ((x % period_) + period_) % period_;
     y = ((y % period_) + period_) % period_;
-    uint32_t h = seed_ * 0x27D4EB2Du ^ static_cast<uint32_t>(x) * 0x85EBCA6Bu ^
-                 static_cast<uint32_t>(y) * 0xC2B2AE35u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
+    const uint32_t h =
+        Hash(seed_, static_cast<uint32_t>(x), static_cast<uint32_t>(y), kPlaneNoiseKeys);
     return static_cast<double>(h & 0xFFFFFF) / 16777215.0;
 }
 

@@ -1,6 +1,5 @@
-// Tools shared by the menu group's generators: a seeded random generator, smooth noise,
-// ordered dithering, an index canvas of any size, the 5-pixel-high sign font, and the
-// generators of the group's files.
+// Tools shared by the menu group's generators: smooth noise, ordered dithering, an index canvas of
+// any size, the 5-pixel-high sign font, and the generators of the group's files.
 #pragma once
 
 #include <array>
@@ -9,20 +8,9 @@
 #include <vector>
 
 #include "content/common/content.h"
+#include "content/common/rng.h"
 
 namespace content::menu {
-
-// SplitMix64: a small seeded generator, the same numbers on every machine.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t Next();
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-
-private:
-    uint64_t state_;
-};
 
 // Value noise on an integer lattice, smoothly interpolated, repeating every `period` cells.
 class Noise {

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "content/common/lettering.h"
+#include "content/common/parallel.h"
 #include "content/menu/menu_art.h"
 
 namespace content::menu {
@@ -460,7 +462,10 @@ void CommonColours(Picture& p, Rgb6 highlight, Rgb6 shadow) {
 } // namespace
 
 void GenerateTitles(const Context& ctx) {
-    for (const Title& t : Titles()) {
+    // One job per title: each one's picture is its own.
+    const std::vector<Title>& titles = Titles();
+    RunConcurrently(static_cast<int>(titles.size()), [&](int n) {
+        const Title& t = titles[static_cast<size_t>(n)];
         Picture p;
         SetGradient(p, kA, kAN, t.backA);
         SetGradient(p, kB, kBN, t.backB);
@@ -477,7 +482,7 @@ void GenerateTitles(const Context& ctx) {
                 std::swap(p.palette[3 * i], p.palette[3 * i + 2]);
         }
         WriteTac(ctx, t.file, p);
-    }
+    });
 }
 
 void GenerateTitleSequence(const Context& ctx) {

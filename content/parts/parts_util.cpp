@@ -1,4 +1,4 @@
-// Seeded generator, ramps, noise and FreeType lettering for the effect parts' generators.
+// Ramps, noise and FreeType lettering for the effect parts' generators.
 #include "content/parts/parts_util.h"
 
 #include <algorithm>
@@ -9,14 +9,6 @@
 #include FT_FREETYPE_H
 
 namespace content::parts {
-
-uint64_t Rng::Next() {
-    state_ += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 std::array<double, 3> RampAt(const std::vector<Stop>& stops, double t) {
     if (t <= stops.front().at)
@@ -95,6 +87,8 @@ std::string FontPath(const std::string& file_name) {
 Mask RenderText(const std::u32string& text, const std::string& face_file, int pixel_size,
                 int margin) {
     constexpr int kSuper = 4;
+    // A library of its own for every call: FreeType's objects must not be shared between
+    // threads, and the generator's jobs set lettering at the same time.
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         throw std::runtime_error("FreeType does not start");

@@ -1,5 +1,5 @@
-// Small shared tools of the effect parts' generators: a seeded random generator, palette
-// ramps, smooth noise, text masks from a Debian font, and index-picture helpers.
+// Small shared tools of the effect parts' generators: palette ramps, smooth noise, text masks from
+// a Debian font, and index-picture helpers.
 #pragma once
 
 #include <array>
@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "content/common/content.h"
+#include "content/common/rng.h"
 
 namespace content::parts {
 
 using Palette = std::array<uint8_t, 768>;
-
-// SplitMix64: a tiny seeded generator, so every picture is the same on every build.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t Next();
-    double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t state_;
-};
 
 // One stop of a colour ramp: position 0..1 and a 6-bit colour.
 struct Stop {

@@ -3,13 +3,11 @@
 // palette with Floyd-Steinberg dither, the ten magma frames all to one shared palette with
 // ordered dither (which does not crawl from frame to frame).
 #include <cmath>
-#include <exception>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "content/common/content.h"
+#include "content/common/parallel.h"
 #include "content/common/quantize.h"
 #include "content/raytraced/scenes.h"
 
@@ -48,30 +46,36 @@ void WriteSlide(const Context& ctx, const std::string& name, const rt::Shot& sho
 void WriteMagma(const Context& ctx) {
     // The band is rendered as an image of its own, framed for its wide shape.
     const double band_aspect = kScreenAspect * kHeight / kBandRows;
-    std::vector<std::vector<DacColour>> frames;
-    std::vector<DacColour> all;
-    for (int f = 0; f < rt::kMagmaFrames; ++f) {
+    // The frames are made side by side, each into its own slot.
+    std::vector<std::vector<DacColour>> frames(rt::kMagmaFrames);
+    RunConcurrently(rt::kMagmaFrames, [&](int f) {
         const rt::Shot shot = rt::Magma(f);
-        frames.push_back(ToDac(rt::Render(shot.scene, shot.camera, kWidth, kBandRows, band_aspect,
-                                          shot.samples, shot.threshold),
-                               shot));
-        all.insert(all.end(), frames.back().begin(), frames.back().end());
-    }
+        frames[static_cast<size_t>(f)] =
+            ToDac(rt::Render(shot.scene, shot.camera, kWidth, kBandRows, band_aspect, shot.samples,
+                             shot.threshold),
+                  shot);
+    });
+    std::vector<DacColour> all;
+    for (const std::vector<DacColour>& frame : frames)
+        all.insert(all.end(), frame.begin(), frame.end());
     // Entry 0 stays black for the unseen upper rows; the lava gets the other 255.
     const Palette palette = BuildPalette(all, 1, 255);
-    std::vector<uint32_t> strip;
-    for (int f = 0; f < rt::kMagmaFrames; ++f) {
+    const size_t band = static_cast<size_t>(kWidth) * kBandRows;
+    std::vector<uint32_t> strip(band * rt::kMagmaFrames);
+    RunConcurrently(rt::kMagmaFrames, [&](int f) {
         const auto indices = MapToPalette(frames[static_cast<size_t>(f)], kWidth, kBandRows,
                                           palette, Dither::Ordered, 0, 256, 2.5f);
         Picture picture;
         picture.palette = palette;
         std::copy(indices.begin(), indices.end(), picture.pixels.begin() + kBandTop * kWidth);
         WriteTac(ctx, "ANIM1-" + std::to_string(f) + ".TAC", picture);
-        for (const uint8_t i : indices) {
-            auto c = [&](int k) { return static_cast<uint32_t>(palette[3 * i + k] * 255 / 63); };
-            strip.push_back(c(0) << 16 | c(1) << 8 | c(2));
-        }
-    }
+        auto c = [&](uint8_t i, int k) {
+            return static_cast<uint32_t>(palette[3 * i + k] * 255 / 63);
+        };
+        for (size_t n = 0; n < band; ++n)
+            strip[static_cast<size_t>(f) * band + n] =
+                c(indices[n], 0) << 16 | c(indices[n], 1) << 8 | c(indices[n], 2);
+    });
     // All ten bands one under the other, to check the loop by eye.
     WriteReviewPng(ctx, "ANIM1-strip.png", strip, kWidth, kBandRows * rt::kMagmaFrames);
 }
@@ -80,8 +84,8 @@ void WriteMagma(const Context& ctx) {
 
 void GenerateRaytracedContent(const Context& ctx) {
     // Each file is made by a job of its own; jobs share nothing, so the bytes do not depend
-    // on how they are scheduled. The first failure is reported once all have finished.
-    const std::vector<std::function<void()>> jobs = {
+    // on how they are scheduled.
+    RunConcurrently({
         [&] { WriteSlide(ctx, "QUILLA01.TAC", rt::ChromeSpheres()); },
         [&] { WriteSlide(ctx, "QUILLA02.TAC", rt::GlassSphere()); },
         [&] { WriteSlide(ctx, "QUILLA03.TAC", rt::MarbleHall()); },
@@ -90,22 +94,7 @@ void GenerateRaytracedContent(const Context& ctx) {
         [&] { WriteSlide(ctx, "QUILLA16.TAC", rt::GoldTorus()); },
         [&] { WriteSlide(ctx, "POOL.TAC", rt::BilliardTable()); },
         [&] { WriteMagma(ctx); },
-    };
-    std::vector<std::exception_ptr> errors(jobs.size());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        threads.emplace_back([&, i] {
-            try {
-                jobs[i]();
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+    });
 }
 
 } // namespace content

@@ -3,7 +3,6 @@
 #include "content/raytraced/scenes.h"
 
 #include <array>
-#include <cstdint>
 
 namespace content::rt {
 
@@ -375,33 +374,6 @@ Shot BilliardTable() {
 
 namespace {
 
-// Value noise that repeats every `period` lattice cells along z, so that a flow moved by a
-// whole period is the same picture again.
-double PeriodicNoise(const Vec& p, int period) {
-    auto lattice = [period](int x, int y, int z) {
-        const int zw = ((z % period) + period) % period;
-        uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^
-                     static_cast<uint32_t>(y) * 0xd8163841u ^
-                     static_cast<uint32_t>(zw) * 0xcb1ab31fu;
-        h ^= h >> 15;
-        h *= 0x2c1b3c6du;
-        h ^= h >> 12;
-        h *= 0x297a2d39u;
-        h ^= h >> 15;
-        return (h >> 8) * (1.0 / 16777216.0);
-    };
-    auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
-    auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
-    const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
-    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
-    const double u = fade(p.x - fx), v = fade(p.y - fy), w = fade(p.z - fz);
-    double c[2][2];
-    for (int dz = 0; dz < 2; ++dz)
-        for (int dy = 0; dy < 2; ++dy)
-            c[dz][dy] = lerp(lattice(ix, iy + dy, iz + dz), lattice(ix + 1, iy + dy, iz + dz), u);
-    return lerp(lerp(c[0][0], c[0][1], v), lerp(c[1][0], c[1][1], v), w);
-}
-
 // Where each octave's sample point stands on its small circle in the (x, y) plane of noise
 // space at `phase` (radians): as the phase goes round, the pattern boils and comes back.
 using Boil = std::array<Vec, 4>;
@@ -417,7 +389,7 @@ Boil BoilAt(double phase) {
 double PeriodicFbm(Vec p, int period, const Boil& boil, int octaves) {
     double sum = 0, amp = 1, total = 0;
     for (int i = 0; i < octaves; ++i) {
-        sum += PeriodicNoise(p + boil[static_cast<size_t>(i)], period) * amp;
+        sum += Noise(p + boil[static_cast<size_t>(i)], period) * amp;
         total += amp;
         amp *= 0.5;
         p = p * 2;

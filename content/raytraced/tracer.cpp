@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <thread>
+
+#include "content/common/parallel.h"
+#include "content/common/rng.h"
 
 namespace content::rt {
 
@@ -334,32 +335,30 @@ private:
     std::vector<Bound> bounds_;
 };
 
-uint32_t Hash(int x, int y, int z) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^
-                 static_cast<uint32_t>(z) * 0xcb1ab31fu;
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    h *= 0x297a2d39u;
-    h ^= h >> 15;
-    return h;
+// The noise value at lattice point (x, y, z), in [0, 1).
+double Lattice(int x, int y, int z) {
+    const uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                            static_cast<uint32_t>(z), kSolidNoiseKeys);
+    return (h >> 8) * (1.0 / 16777216.0);
 }
-
-double Lattice(int x, int y, int z) { return (Hash(x, y, z) >> 8) * (1.0 / 16777216.0); }
 
 double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
 } // namespace
 
-double Noise(const Vec& p) {
+double Noise(const Vec& p, int z_period) {
     const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
     const double u = Fade(p.x - fx), v = Fade(p.y - fy), w = Fade(p.z - fz);
+    auto wrap = [z_period](int z) {
+        return z_period > 0 ? ((z % z_period) + z_period) % z_period : z;
+    };
+    const int z0 = wrap(iz), z1 = wrap(iz + 1);
     auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
-    const double x00 = lerp(Lattice(ix, iy, iz), Lattice(ix + 1, iy, iz), u);
-    const double x10 = lerp(Lattice(ix, iy + 1, iz), Lattice(ix + 1, iy + 1, iz), u);
-    const double x01 = lerp(Lattice(ix, iy, iz + 1), Lattice(ix + 1, iy, iz + 1), u);
-    const double x11 = lerp(Lattice(ix, iy + 1, iz + 1), Lattice(ix + 1, iy + 1, iz + 1), u);
+    const double x00 = lerp(Lattice(ix, iy, z0), Lattice(ix + 1, iy, z0), u);
+    const double x10 = lerp(Lattice(ix, iy + 1, z0), Lattice(ix + 1, iy + 1, z0), u);
+    const double x01 = lerp(Lattice(ix, iy, z1), Lattice(ix + 1, iy, z1), u);
+    const double x11 = lerp(Lattice(ix, iy + 1, z1), Lattice(ix + 1, iy + 1, z1), u);
     return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);
 }
 
@@ -389,30 +388,18 @@ std::vector<Vec> Render(const Scene& scene, const Camera& camera, int width, int
         return tracer.Trace(
             {camera.eye, Normalise(forward + right * (px * half_w) + up * (py * half_h))}, 0, 1);
     };
-    // Rows are dealt out in a fixed interleave; each row is written by one thread only.
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    auto for_rows = [threads](int rows, const std::function<void(int)>& row) {
-        std::vector<std::thread> pool;
-        for (int k = 0; k < threads; ++k)
-            pool.emplace_back([&, k] {
-                for (int y = k; y < rows; y += threads)
-                    row(y);
-            });
-        for (std::thread& t : pool)
-            t.join();
-    };
-
     // Adaptive anti-aliasing: one ray through every pixel corner; a pixel whose four corners
     // agree is their mean, any other gets an n x n grid of rays inside it.
     const int cw = width + 1;
     std::vector<Vec> corners(static_cast<size_t>(cw) * (height + 1));
-    for_rows(height + 1, [&](int y) {
+    // Rows are spread over threads; each row is written by one thread only.
+    ForEachIndex(height + 1, [&](int y) {
         for (int x = 0; x <= width; ++x)
             corners[static_cast<size_t>(y) * cw + x] = sample(x, y);
     });
     std::vector<Vec> image(static_cast<size_t>(width) * height);
     const int n = samples_per_axis;
-    for_rows(height, [&](int y) {
+    ForEachIndex(height, [&](int y) {
         for (int x = 0; x < width; ++x) {
             const size_t c = static_cast<size_t>(y) * cw + x;
             const std::array<Vec, 4> k = {corners[c], corners[c + 1], corners[c + cw],

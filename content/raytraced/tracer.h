@@ -116,8 +116,10 @@ struct Camera {
 std::vector<Vec> Render(const Scene& scene, const Camera& camera, int width, int height,
                         double aspect, int samples_per_axis, double threshold);
 
-// Smooth value noise in [0, 1] and a sum of octaves of it, for marble, cloth and lava.
-double Noise(const Vec& p);
+// Smooth value noise in [0, 1] and a sum of octaves of it, for marble, cloth and lava. With
+// `z_period` > 0 the noise repeats every `z_period` lattice cells along z, so that a flow moved
+// by a whole period is the same picture again.
+double Noise(const Vec& p, int z_period = 0);
 double Turbulence(const Vec& p, int octaves);
 
 } // namespace content::rt

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "content/sound/rng.h"
+#include "content/common/rng.h"
 
 namespace content::sound {
 namespace {

@@ -22,6 +22,7 @@ void WriteReview(const Context& ctx, const std::string& name, const std::vector<
 
 } // namespace
 
+// Runs on one thread: the voices call espeak-ng one after the other.
 void GenerateSoundContent(const Context& ctx) {
     for (const auto& [file, module] : sound::ComposeModules())
         WriteRaw(ctx, file, sound::WriteModule(module));

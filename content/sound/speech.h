@@ -14,7 +14,7 @@ struct Recording {
 
 // Speaks `text` with espeak-ng (voice, words a minute, pitch 0..99) into a temporary WAV
 // in `workDir` and reads it back. Throws, naming `apt-get install espeak-ng`, when the program
-// is missing.
+// is missing. One call at a time: the temporary WAV is named after the process.
 Recording Speak(const std::string& text, const std::string& voice, int wordsPerMinute, int pitch,
                 const std::filesystem::path& workDir);
 

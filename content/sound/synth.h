@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "content/common/rng.h"
 #include "content/sound/mod_writer.h"
-#include "content/sound/rng.h"
 
 namespace content::sound {
 

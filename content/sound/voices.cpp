@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "content/sound/rng.h"
+#include "content/common/rng.h"
 #include "content/sound/speech.h"
 #include "content/sound/voc_writer.h"
 

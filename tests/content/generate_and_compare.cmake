@@ -1,0 +1,30 @@
+# Runs the content generator into OUT and compares every file of OUT/data with the content pack
+# in EXPECTED: however its threads are scheduled, the generator must make the same bytes.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${GENERATOR} ${OUT}/data ${OUT}/review RESULT_VARIABLE code
+                ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the generator failed (${code}):\n${err}")
+endif()
+file(GLOB made RELATIVE ${OUT}/data ${OUT}/data/*)
+file(GLOB expected RELATIVE ${EXPECTED} ${EXPECTED}/*)
+list(REMOVE_ITEM expected .generated)
+list(SORT made)
+list(SORT expected)
+if(NOT made STREQUAL expected)
+  message(FATAL_ERROR "the generator made other files than the content pack in ${EXPECTED} "
+                      "(is that pack built from the same sources?)")
+endif()
+set(differ "")
+foreach(name ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/data/${name} ${EXPECTED}/${name}
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differ ${name})
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "differ from the content pack in ${EXPECTED}: ${differ}")
+endif()
+list(LENGTH made count)
+message(STATUS "${count} files, the same bytes as the content pack")
