@@ -72,6 +72,11 @@ void FrameLog::Write(uint64_t frame, const pc::FrameImage& picture) {
     peak_ = 0;
 }
 
+void FrameLog::NoteOpen(uint64_t frame, std::string_view name) {
+    std::fprintf(file_, "# %llu open %.*s\n", static_cast<unsigned long long>(frame),
+                 static_cast<int>(name.size()), name.data());
+}
+
 bool FrameLog::Close(std::string* error) {
     if (!file_)
         return true;

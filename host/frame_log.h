@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/render.h"
 
@@ -34,6 +35,8 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     void AddAudio(const int16_t* interleaved, size_t frames);
     void Write(uint64_t frame, const pc::FrameImage& picture);
+    // "# FRAME open NAME": the program asked for a file while frame FRAME was being drawn.
+    void NoteOpen(uint64_t frame, std::string_view name);
     bool Close(std::string* error);
 
 private:

@@ -224,6 +224,11 @@ int Session::HoldFinalPicture(int code) {
     return code;
 }
 
+void Session::FileOpening(std::string_view name) {
+    if (frameLog_.IsOpen())
+        frameLog_.NoteOpen(pc::FrameNumber(), name);
+}
+
 bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();

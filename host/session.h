@@ -30,6 +30,7 @@ public:
 
     void FrameDone(uint64_t number) final;
     void Stdout(std::string_view bytes) override;
+    void FileOpening(std::string_view name) override;
 
     // After the program itself has ended (not the host): headless, the last screen stays on
     // for kHoldFrames more frames, in silence, as a DOS monitor kept showing it; shots asked

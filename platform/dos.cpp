@@ -112,8 +112,15 @@ void SetCurrentDirectory(const std::filesystem::path& dir) {
 }
 const std::filesystem::path& CurrentDirectory() { return M().currentDir; }
 
+// Tells the host which file the program asks for.
+static void NoteFileOpening(std::string_view name) {
+    if (Host* host = M().host)
+        host->FileOpening(name);
+}
+
 DosResult DosOpen(std::string_view name, OpenMode mode) {
     Charge(M().config.profile.dosCallNs);
+    NoteFileOpening(name);
     char path[4096];
     const std::string* stored = PlainName(name) ? FindFile(name) : nullptr;
     if (!stored || !FullPath(*stored, path))
@@ -129,6 +136,7 @@ DosResult DosOpen(std::string_view name, OpenMode mode) {
 
 DosResult DosCreate(std::string_view name) {
     Charge(M().config.profile.dosCallNs);
+    NoteFileOpening(name);
     if (!PlainName(name))
         return {0, kErrFileNotFound};
     char path[4096];

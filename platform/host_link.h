@@ -23,6 +23,9 @@ public:
     virtual void FrameDone(uint64_t number) = 0;
     // Bytes the program wrote to DOS standard output.
     virtual void Stdout(std::string_view bytes) = 0;
+    // The program asks DOS to open or create the file `name` (as the program spells it),
+    // whether or not it exists. For logs and tests; the clock stands still meanwhile.
+    virtual void FileOpening(std::string_view name) { (void)name; }
 };
 
 struct MachineConfig {
