@@ -1,6 +1,9 @@
 // Tekno. Every picture is drawn once, straight into video memory; all motion is the DAC
-// being rotated, tinted and faded. The scenes run their steps back to back with no retrace
-// wait and no button test: the DAC port accesses are what sets their pace.
+// being rotated, tinted and faded. The scenes take no button test. Their 250 steps were not
+// paced on the period machine, where the DAC's port accesses set their speed; on a 486 with
+// an ISA VGA that is some 330 rotations a second, a picture gone in under a second with its
+// colours racing through four or five entries a frame. Each step therefore waits for a
+// retrace (unless SLOW), so that every rotation is seen and a scene lasts 250 frames.
 #include "parts/tekno.h"
 
 #include "menu/scroller.h"
@@ -38,8 +41,10 @@ void PlayScene(const TeknoSceneEntry& s) {
     TeknoScene(s.A, s.B, s.Load, s.Picture, s.Palette, s.Direction, s.FadeIn, s.FadeOut, s.Steps);
 }
 
+} // namespace
+
 // One water frame loop: a rotation per retrace until a press or 501 frames.
-void WaterLoop() {
+void TeknoWaterLoop() {
     uint32_t counter = 0;
     do {
         WaitRetraceUnlessSlow();
@@ -48,15 +53,13 @@ void WaterLoop() {
     } while (!ButtonPressed() && counter <= 500);
 }
 
-void WaterTint(uint8_t mode) {
+void TeknoWaterTint(uint8_t mode) {
     for (int i = 0; i < 64; ++i) {
         WaitRetraceUnlessSlow();
         RotatePalette(1, 255);
         TeknoTint(mode);
     }
 }
-
-} // namespace
 
 void TeknoTint(uint8_t mode) {
     for (int i = 16; i <= 255; ++i) {
@@ -95,6 +98,7 @@ void TeknoScene(uint8_t a, uint8_t b, uint8_t load, std::string_view picture,
     if (fadeIn == 0)
         ApplyTargetPalette();
     for (uint32_t i = 0; i < steps; ++i) {
+        WaitRetraceUnlessSlow();
         if (direction == 1)
             RotatePalette(a, b);
         else if (direction == 2)
@@ -115,11 +119,11 @@ void TeknoMain() {
         FadeInStep();
         RotatePalette(1, 255);
     }
-    WaterLoop();
-    WaterTint(1);
-    WaterLoop();
-    WaterTint(2);
-    WaterLoop();
+    TeknoWaterLoop();
+    TeknoWaterTint(1);
+    TeknoWaterLoop();
+    TeknoWaterTint(2);
+    TeknoWaterLoop();
     for (int i = 0; i < 64; ++i) {
         FadeOutStep();
         RotatePalette(1, 255);

@@ -11,3 +11,7 @@ void TeknoScene(uint8_t a, uint8_t b, uint8_t load, std::string_view picture,
                 std::string_view palette, uint8_t direction, uint8_t fadeIn, uint8_t fadeOut,
                 uint32_t steps);
 void TeknoTint(uint8_t mode); // one tint step on DAC entries 16..255: 1 red, 2 blue
+// The water's natural colours: one rotation of 1..255 per retrace until a press or 501 frames.
+void TeknoWaterLoop();
+// 64 frames of rotation and a tint step (mode 1 red, 2 blue).
+void TeknoWaterTint(uint8_t mode);

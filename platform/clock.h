@@ -19,8 +19,8 @@ namespace pc {
 // are a 486 with an ISA VGA card, as the program was tuned for; the figures include the
 // code the program runs around each access (a Pascal call per port access, say).
 struct MachineProfile {
-    uint32_t dacWriteNs = 3500;       // one write to 3C7h/3C8h/3C9h
-    uint32_t dacReadNs = 10000;       // one read of 3C9h (the RAMDAC is slow to read back)
+    uint32_t dacWriteNs = 1500;       // one write to 3C7h/3C8h/3C9h: an 8-bit ISA I/O cycle
+    uint32_t dacReadNs = 1500;        // one read of 3C9h, the same cycle the other way
     uint32_t statusReadNs = 1000;     // one read of Input Status 1 (3DAh)
     uint32_t portNs = 1500;           // any other port access
     uint32_t videoWriteNs = 160;      // per byte written to video memory over the ISA bus
