@@ -7,10 +7,7 @@ namespace host {
 
 FrameMeasure MeasureFrame(const pc::FrameImage& frame) {
     uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint32_t v) {
-        for (int i = 0; i < 4; ++i, v >>= 8)
-            h = (h ^ (v & 0xFF)) * 1099511628211ull;
-    };
+    auto mix = [&h](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
     mix(static_cast<uint32_t>(frame.width));
     mix(static_cast<uint32_t>(frame.height));
     const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
@@ -44,7 +41,7 @@ bool FrameLog::Open(const std::string& path, std::string* error) {
         return false;
     }
     path_ = path;
-    std::fprintf(file_, "# frame mode hash luma lit rms_dbfs peak_dbfs\n");
+    std::fprintf(file_, "# frame mode hash luma lit rms_dbfs peak_dbfs sound_hash\n");
     return true;
 }
 
@@ -53,6 +50,9 @@ void FrameLog::AddAudio(const int16_t* interleaved, size_t frames) {
         const int v = interleaved[i];
         sumSquares_ += static_cast<double>(v) * v;
         peak_ = std::max(peak_, std::abs(v));
+        const uint16_t u = static_cast<uint16_t>(v);
+        soundHash_ = (soundHash_ ^ (u & 0xFF)) * 1099511628211ull;
+        soundHash_ = (soundHash_ ^ (u >> 8)) * 1099511628211ull;
     }
     samples_ += 2 * frames;
 }
@@ -63,10 +63,10 @@ void FrameLog::Write(uint64_t frame, const pc::FrameImage& picture) {
         return level <= 0 ? -99.0 : std::max(-99.0, 20.0 * std::log10(level / 32768.0));
     };
     const double rms = samples_ ? std::sqrt(sumSquares_ / static_cast<double>(samples_)) : 0;
-    std::fprintf(file_, "%llu %s %016llx %.2f %.4f %.1f %.1f\n",
+    std::fprintf(file_, "%llu %s %016llx %.2f %.4f %.1f %.1f %016llx\n",
                  static_cast<unsigned long long>(frame), picture.width == 720 ? "text" : "gfx",
                  static_cast<unsigned long long>(m.hash), m.luma, m.lit, dbfs(rms),
-                 dbfs(static_cast<double>(peak_)));
+                 dbfs(static_cast<double>(peak_)), static_cast<unsigned long long>(soundHash_));
     sumSquares_ = 0;
     samples_ = 0;
     peak_ = 0;

@@ -14,16 +14,18 @@ namespace host {
 
 // What one rendered frame looks like, in numbers.
 struct FrameMeasure {
-    uint64_t hash = 0; // FNV-1a over the frame's size and its 0xRRGGBB pixels
+    uint64_t hash = 0; // FNV-1a, a 32-bit word at a time: the frame's size, its 0xRRGGBB pixels
     double luma = 0;   // mean brightness, 0..255 (Rec. 601 weights)
     double lit = 0;    // share of pixels that are not pure black, 0..1
 };
 
 FrameMeasure MeasureFrame(const pc::FrameImage& frame);
 
-// The log file. Lines: "FRAME MODE HASH LUMA LIT RMS PEAK" with MODE "text" or "gfx", HASH 16
-// hex digits, LUMA 0..255, LIT 0..1, and the sound's RMS and peak in dBFS over every sample
-// mixed since the previous line (-99 for silence).
+// The log file. Lines: "FRAME MODE HASH LUMA LIT RMS PEAK SOUND" with MODE "text" or "gfx",
+// HASH 16 hex digits, LUMA 0..255, LIT 0..1, the sound's RMS and peak in dBFS over every
+// sample mixed since the previous line (-99 for silence), and SOUND, 16 hex digits: FNV-1a
+// over every sample mixed since the run began. Lines "# FRAME open NAME" name the files the
+// program asked for.
 class FrameLog {
 public:
     FrameLog() = default;
@@ -45,6 +47,7 @@ private:
     double sumSquares_ = 0;
     uint64_t samples_ = 0;
     int peak_ = 0;
+    uint64_t soundHash_ = 1469598103934665603ull;
 };
 
 } // namespace host

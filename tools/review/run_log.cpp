@@ -71,11 +71,12 @@ RunLog ReadFrameLog(const std::string& path) {
             continue;
         }
         LogLine l;
-        std::string mode, hash;
-        if (!(s >> l.frame >> mode >> hash >> l.luma >> l.lit >> l.rms >> l.peak))
+        std::string mode, hash, sound;
+        if (!(s >> l.frame >> mode >> hash >> l.luma >> l.lit >> l.rms >> l.peak >> sound))
             continue;
         l.text = mode == "text";
         l.hash = std::strtoull(hash.c_str(), nullptr, 16);
+        l.sound = std::strtoull(sound.c_str(), nullptr, 16);
         log.lines.push_back(l);
     }
     return log;

@@ -16,6 +16,7 @@ struct LogLine {
     uint64_t hash = 0;
     double luma = 0, lit = 0;     // mean brightness 0..255, share of pixels not black
     double rms = -99, peak = -99; // dBFS of the sound since the previous line
+    uint64_t sound = 0;           // hash of all the sound since the run began
 };
 
 struct LogOpen {
