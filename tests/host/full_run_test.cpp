@@ -17,103 +17,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/options.h"
-#include "host/script.h"
 #include "host/session.h"
-#include "menu/main_menu.h"
-#include "platform/dos.h"
-#include "platform/host_link.h"
-#include "shell/settings.h"
-#include "shell/show86.h"
 #include "tools/review/run_log.h"
+#include "tools/tour/pilot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Target {
-    int x1, y1, x2, y2;
-};
-
-constexpr int kZones = 5;
-
-class Pilot : public host::Session {
-public:
-    using Session::Session;
-    std::ostringstream script;
-    int zonesClicked = 0;
-
-protected:
-    void OnFrame(uint64_t n) override {
-        const uint64_t next = n + 1; // what is injected here is seen from the next frame on
-        for (const uint8_t scan : breaks_)
-            pc::InjectKeyUp(scan); // a typed key comes up one frame later, as the script's do
-        breaks_.clear();
-        if (n == 40) {
-            // The sound device screen: two steps right from NONE is the Sound Blaster; then
-            // "no" to the joystick question.
-            Key(next, 0x4D, 0, "Right");
-            Key(next, 0x4D, 0, "Right");
-            Key(next, 0x1C, 13, "Enter");
-        }
-        if (n == 60)
-            Key(next, 0x1C, 13, "Enter");
-        if (n > 400000)
-            throw pc::ProgramEnd{3, "the pilot never found the exit"};
-        if (releaseAt_ == next) {
-            pc::InjectMouseButton(false);
-            releaseAt_ = 0;
-        }
-        // The UFO is flying when it moved within the last few frames (it never stands still in
-        // the menu; during a fade or a part it does not move at all).
-        const int where = UfoX << 16 | UfoY << 8 | ScrollStep;
-        if (where != lastWhere_) {
-            lastWhere_ = where;
-            lastMove_ = n;
-        }
-        const bool flying = DemoSettings.Watched[3] == 1 && MenuRedraw == 0 && n - lastMove_ <= 3;
-        if (!flying || zonesClicked >= kZones || clickedAt_ + 10 > n)
-            return;
-        static constexpr Target kTargets[kZones] = {
-            {161, 10, 187, 50},   // magma
-            {429, 138, 458, 171}, // fun part
-            {475, 177, 514, 193}, // play all
-            {505, 115, 544, 131}, // help
-            {570, 0, 633, 27},    // the exit sign
-        };
-        const Target& t = kTargets[zonesClicked];
-        const int hx = 4 * ScrollStep + UfoX + 38, hy = UfoY + 12;
-        if (hx > t.x1 + 4 && hx < t.x2 - 4 && hy > t.y1 + 2 && hy < t.y2 - 2) {
-            // A script's click holds the button as a hand does; the menu looks at it once per
-            // flight frame, which is two retraces long.
-            pc::InjectMouseButton(true);
-            script << next << " click\n";
-            releaseAt_ = next + host::kClickFrames;
-            clickedAt_ = n;
-            ++zonesClicked;
-            return;
-        }
-        // Up or down towards the rectangle's middle row; sideways the UFO flies on its own.
-        const int middle = (t.y1 + t.y2) / 2;
-        const int dy = hy < middle ? 1 : hy > middle ? -1 : 0; // +1 is towards the viewer: sink
-        if (dy != 0) {
-            pc::InjectMouseMotion(0, dy);
-            script << next << " move 0 " << dy << "\n";
-        }
-    }
-
-private:
-    void Key(uint64_t frame, uint8_t scan, uint8_t ascii, const char* name) {
-        pc::InjectKeyDown(scan, ascii);
-        breaks_.push_back(scan);
-        script << frame << " key " << name << "\n";
-    }
-    uint64_t releaseAt_ = 0;
-    int lastWhere_ = -1;
-    uint64_t lastMove_ = 0;
-    uint64_t clickedAt_ = 0;
-    std::vector<uint8_t> breaks_;
-};
 
 // What each screen of the run may show: the longest black and the longest unchanged stretch
 // its own timing calls for, and whether music (most of its lines audible, once its title and
@@ -239,6 +149,20 @@ std::vector<std::string> Watch(const review::RunLog& log, const Segment& seg) {
     return kept;
 }
 
+// Every screen of a run watched, faults reported; returns the screens in their order.
+std::vector<Segment> WatchRun(const review::RunLog& log) {
+    const std::vector<Segment> segments = Segments(log);
+    for (const Segment& seg : segments)
+        for (const std::string& fault : Watch(log, seg))
+            ADD_FAILURE() << fault;
+    return segments;
+}
+
+bool Shown(const std::vector<Segment>& segments, std::string_view name) {
+    return std::any_of(segments.begin(), segments.end(),
+                       [name](const Segment& s) { return name == s.screen->name; });
+}
+
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -252,25 +176,21 @@ TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {
     fs::copy(ORV_DATA_DIR, data, fs::copy_options::recursive);
 
     // The pilot's run, inside the test.
-    host::HostOptions options;
-    options.headless = true;
-    Pilot pilot(options, "show86");
-    std::string error;
-    ASSERT_TRUE(pilot.Prepare(&error)) << error;
-    pc::PowerOn(pc::MachineConfig{}, &pilot);
-    pc::SetCurrentDirectory(data);
-    pc::SetCommandTail("");
-    StartPart = 0;
-    SeedFixed = 1;
-    SeedValue = 1;
-    const int code = pc::RunProgram(RunShow86);
-    ASSERT_EQ(code, 0);
-    ASSERT_EQ(pilot.zonesClicked, kZones);
-    const std::string pilotPage = pc::TextPageUtf8();
-    pc::PowerOn(pc::MachineConfig{}, nullptr);
+    const tour::Tour pilot = tour::Fly(data,
+                                       {
+                                           {161, 10, 187, 50},   // magma
+                                           {429, 138, 458, 171}, // fun part
+                                           {475, 177, 514, 193}, // play all
+                                           {505, 115, 544, 131}, // help
+                                           {570, 0, 633, 27},    // the exit sign
+                                       },
+                                       "");
+    ASSERT_EQ(pilot.code, 0);
+    ASSERT_EQ(pilot.zones, 5);
+    const std::string pilotPage = pilot.page;
     std::ofstream(work / "run.txt")
         << "# written by the pilot: device screen, magma, fun part, play all, help, exit\n"
-        << pilot.script.str();
+        << pilot.script;
 
     // The real program with that script.
     const std::string command =
@@ -282,17 +202,11 @@ TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {
     // Watched as a viewer: every screen of the run, in its order.
     const review::RunLog log = review::ReadFrameLog((work / "log.txt").string());
     ASSERT_FALSE(log.lines.empty());
-    const std::vector<Segment> segments = Segments(log);
-    std::vector<std::string> seen;
-    for (const Segment& seg : segments) {
-        seen.emplace_back(seg.screen->name);
-        for (const std::string& fault : Watch(log, seg))
-            ADD_FAILURE() << fault;
-    }
+    const std::vector<Segment> segments = WatchRun(log);
     for (const char* name : {"title sequence", "message scroller", "main menu", "magma", "fun part",
                              "logo with colour bars", "the bobs", "credits", "help scroll"})
-        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name << " never shown";
-    ASSERT_EQ(seen.back(), "goodbye screen");
+        EXPECT_TRUE(Shown(segments, name)) << name << " never shown";
+    ASSERT_EQ(std::string(segments.back().screen->name), "goodbye screen");
     EXPECT_GE(segments.back().to - segments.back().from, host::Session::kHoldFrames);
     const std::string page = ReadAll(work / "t.txt");
     EXPECT_EQ(page, pilotPage);
@@ -303,6 +217,19 @@ TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {
         std::printf("the run's script, frame log and text page stay in %s\n", work.c_str());
     else
         fs::remove_all(work);
+}
+
+// The README's recording command: the tour that the build writes, from the start through the
+// welcome text, the menu and the joke to the goodbye screen.
+TEST(FullRun, TheReadmesRecordingShowsTheWelcomeTextAndEndsOnTheGoodbyeScreen) {
+    const review::RunLog log = review::RunShow86(
+        ORV_SHOW86, {"--data", ORV_DATA_DIR, "/SB", "--script", ORV_BUILD_DIR "/tour.txt"}, 10);
+    ASSERT_EQ(log.exitCode, 0) << log.output;
+    const std::vector<Segment> segments = WatchRun(log);
+    for (const char* name : {"title sequence", "message scroller", "main menu", "joke"})
+        EXPECT_TRUE(Shown(segments, name)) << name << " never shown";
+    ASSERT_EQ(std::string(segments.back().screen->name), "goodbye screen");
+    EXPECT_GE(segments.back().to - segments.back().from, host::Session::kHoldFrames);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "tools/tour/pilot.h"
+
+#include <sstream>
+
+#include "host/options.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "menu/main_menu.h"
+#include "platform/dos.h"
+#include "platform/host_link.h"
+#include "shell/settings.h"
+#include "shell/show86.h"
+
+namespace tour {
+
+namespace {
+
+class Pilot : public host::Session {
+public:
+    Pilot(const host::HostOptions& options, std::vector<Target> targets)
+        : Session(options, "show86"), targets_(std::move(targets)) {}
+    std::ostringstream script;
+    int zonesClicked = 0;
+
+protected:
+    void OnFrame(uint64_t n) override {
+        const uint64_t next = n + 1; // what is injected here is seen from the next frame on
+        for (const uint8_t scan : breaks_)
+            pc::InjectKeyUp(scan); // a typed key comes up one frame later, as the script's do
+        breaks_.clear();
+        if (n == 40 && DemoSettings.DeviceChosen == 0) {
+            // The sound device screen: two steps right from NONE is the Sound Blaster; then
+            // "no" to the joystick question.
+            Key(next, 0x4D, 0, "Right");
+            Key(next, 0x4D, 0, "Right");
+            Key(next, 0x1C, 13, "Enter");
+        }
+        if (n == 60 && DemoSettings.DeviceChosen == 0)
+            Key(next, 0x1C, 13, "Enter");
+        if (n > 400000)
+            throw pc::ProgramEnd{3, "the pilot never found the exit"};
+        if (releaseAt_ == next) {
+            pc::InjectMouseButton(false);
+            releaseAt_ = 0;
+        }
+        // The UFO is flying when it moved within the last few frames (it never stands still in
+        // the menu; during a fade or a part it does not move at all).
+        const int where = UfoX << 16 | UfoY << 8 | ScrollStep;
+        if (where != lastWhere_) {
+            lastWhere_ = where;
+            lastMove_ = n;
+        }
+        const bool flying = DemoSettings.Watched[3] == 1 && MenuRedraw == 0 && n - lastMove_ <= 3;
+        if (!flying || zonesClicked >= static_cast<int>(targets_.size()) || clickedAt_ + 10 > n)
+            return;
+        const Target& t = targets_[static_cast<size_t>(zonesClicked)];
+        const int hx = 4 * ScrollStep + UfoX + 38, hy = UfoY + 12;
+        if (hx > t.x1 + 4 && hx < t.x2 - 4 && hy > t.y1 + 2 && hy < t.y2 - 2) {
+            // A script's click holds the button as a hand does; the menu looks at it once per
+            // flight frame, which is two retraces long.
+            pc::InjectMouseButton(true);
+            script << next << " click\n";
+            releaseAt_ = next + host::kClickFrames;
+            clickedAt_ = n;
+            ++zonesClicked;
+            return;
+        }
+        // Up or down towards the rectangle's middle row; sideways the UFO flies on its own.
+        const int middle = (t.y1 + t.y2) / 2;
+        const int dy = hy < middle ? 1 : hy > middle ? -1 : 0; // +1 is towards the viewer: sink
+        if (dy != 0) {
+            pc::InjectMouseMotion(0, dy);
+            script << next << " move 0 " << dy << "\n";
+        }
+    }
+
+private:
+    void Key(uint64_t frame, uint8_t scan, uint8_t ascii, const char* name) {
+        pc::InjectKeyDown(scan, ascii);
+        breaks_.push_back(scan);
+        script << frame << " key " << name << "\n";
+    }
+    std::vector<Target> targets_;
+    uint64_t releaseAt_ = 0;
+    int lastWhere_ = -1;
+    uint64_t lastMove_ = 0;
+    uint64_t clickedAt_ = 0;
+    std::vector<uint8_t> breaks_;
+};
+
+} // namespace
+
+Tour Fly(const std::filesystem::path& data, const std::vector<Target>& targets,
+         const std::string& dosTail) {
+    host::HostOptions options;
+    options.headless = true;
+    Pilot pilot(options, targets);
+    Tour tour;
+    std::string error;
+    if (!pilot.Prepare(&error))
+        return tour;
+    pc::PowerOn(pc::MachineConfig{}, &pilot);
+    pc::SetCurrentDirectory(data);
+    pc::SetCommandTail(dosTail);
+    StartPart = 0;
+    SeedFixed = 1;
+    SeedValue = 1;
+    tour.code = pc::RunProgram(RunShow86);
+    tour.zones = pilot.zonesClicked;
+    tour.page = pc::TextPageUtf8();
+    tour.script = pilot.script.str();
+    pc::PowerOn(pc::MachineConfig{}, nullptr);
+    return tour;
+}
+
+} // namespace tour
