@@ -29,7 +29,8 @@ void KitInit();
 // The mode word is taken and has no effect. Returns one of the codes above.
 uint16_t KitLoadAndPlay(uint16_t device, uint16_t rate, uint16_t option, uint16_t mode,
                         std::string_view name);
-// Volumes of the module's channels 1..4, 0 silent to 255 loudest; at once.
+// Volumes of the module's channels 1..4, 0 silent to 255 loudest; at once. A module with more
+// channels gives channel c (from 0) the volume of channel c mod 4.
 void KitSetVolume(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
 // Stops the module and frees what it loaded; harmless when nothing plays.
 void KitStop();

@@ -32,6 +32,7 @@ struct KitState {
     uint32_t rate = 0;
     uint16_t memorySegment = 0; // the arena block holding the module
     uint8_t volume[4] = {255, 255, 255, 255};
+    int channels = 4; // the playing module's channels, each taking volume[channel % 4]
     // 8-bit frames rendered by libxmp at the module's rate, consumed by the resampler.
     std::array<int8_t, 2048> rendered{};
     size_t renderedFrames = 0, renderedPos = 0;

@@ -13,6 +13,7 @@
 #include "sound/music.h"
 #include "sound/voice.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/modules.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
@@ -169,22 +170,40 @@ TEST_F(SoundTest, NoMusicDeviceOrMusicOffDoesNothing) {
     EXPECT_EQ(pc::FrameNumber() - before, 256u);
 }
 
-TEST_F(SoundTest, ModuleStartsSilentRampsUpAndFadesOutWithThePicture) {
+// The four volumes reach every channel of a module, whatever its count (channel c takes the
+// volume of c mod 4): silent at its start, up with the ramp, down with the fade, then stopped.
+TEST_F(SoundTest, ModulesOfAnyChannelCountStartSilentRampUpAndFadeOutWithThePicture) {
     UseSoundBlaster();
-    WriteFile("TINY.MOD", TinyModule());
     SetVideoMode(0x13);
-    PlayModule("TINY.MOD", 22050);
-    ASSERT_EQ(KitError, 0);
-    EXPECT_LT(Mix(4410), 1.0); // silent until the caller raises it
-    MusicVolumeUp();
-    EXPECT_GT(Mix(4410), 1000.0);
-    SetDacEntry(5, 63, 63, 63);
-    const uint64_t before = pc::FrameNumber();
-    FadeOutWithMusic();
-    EXPECT_EQ(pc::FrameNumber() - before, 128u);
-    PortOut(0x3C7, 5);
-    EXPECT_EQ(PortIn(0x3C9), 0);
-    EXPECT_EQ(Mix(4410), 0.0); // stopped
+    std::vector<double> level; // mean level of each displayed frame's audio
+    host.onFrame = [&](uint64_t n) { level.push_back(Mix(pc::AudioFramesForFrame(n))); };
+    for (const int channels : {4, 6, 8, 16}) {
+        WriteFile("CHANNELS.MOD", test::ChannelModule(channels));
+        PlayModule("CHANNELS.MOD", 22050);
+        ASSERT_EQ(KitError, 0) << channels;
+        EXPECT_LT(Mix(4410), 1.0) << channels << " channels: heard before the ramp";
+        level.clear();
+        MusicVolumeUp();
+        ASSERT_EQ(level.size(), 256u);
+        auto mean = [&](size_t from, size_t to) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i)
+                sum += level[i];
+            return sum / static_cast<double>(to - from);
+        };
+        const double top = mean(224, 256);
+        EXPECT_GT(top, 1000.0) << channels;
+        EXPECT_LT(mean(0, 32), top / 4) << channels << " channels: not raised by the ramp";
+        SetDacEntry(5, 63, 63, 63);
+        level.clear();
+        FadeOutWithMusic();
+        ASSERT_EQ(level.size(), 128u);
+        // The last steps before the stop (volumes 12 down to 0) are near silence.
+        EXPECT_LT(mean(122, 128), top / 20) << channels << " channels: not faded";
+        PortOut(0x3C7, 5);
+        EXPECT_EQ(PortIn(0x3C9), 0);
+        EXPECT_EQ(Mix(4410), 0.0) << channels; // stopped
+    }
 }
 
 TEST_F(SoundTest, SlowFadeRunsWithoutWaitsAndAFailedStartKeepsTheVolume) {
