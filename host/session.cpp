@@ -191,6 +191,11 @@ void Session::Stdout(std::string_view bytes) {
         std::cout.flush();
 }
 
+void Session::Diagnostic(std::string_view line) {
+    std::cout.flush(); // after what the program printed before it
+    std::cerr << programName_ << ": " << line << std::endl;
+}
+
 bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();

@@ -29,6 +29,7 @@ public:
 
     void FrameDone(uint64_t number) final;
     void Stdout(std::string_view bytes) override;
+    void Diagnostic(std::string_view line) override;
 
     // After the program has ended: the text dump. Returns false with a message on failure.
     bool Finish(std::string* error);

@@ -23,6 +23,9 @@ public:
     virtual void FrameDone(uint64_t number) = 0;
     // Bytes the program wrote to DOS standard output.
     virtual void Stdout(std::string_view bytes) = 0;
+    // One line (no line end) the virtual PC has for the user about their files, outside the
+    // program's own output: a host shows it on its error output.
+    virtual void Diagnostic(std::string_view line) = 0;
 };
 
 struct MachineConfig {
