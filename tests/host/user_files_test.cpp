@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,54 @@ TEST_F(UserFiles, ModulesOfAnyChannelCountFollowTheFunPartsVolume) {
         // Faded: the last 100 ms before the stop are below a twentieth of the loudest.
         EXPECT_LT(span.Mean(level, span.last - 9, span.last + 1), span.peak / 20)
             << channels << " channels: not faded before the stop";
+    }
+}
+
+// A voice the driver plays as silence (16-bit PCM, as a plain sox conversion of a 16-bit WAV
+// writes it) is named once on show86's error output, however often it is played (play all:
+// the bang under each of the first parts' titles), and never on the demo's screen or stdout.
+TEST_F(UserFiles, AVoiceTheDriverCannotPlayIsNamedOnceOnTheErrorOutput) {
+    std::vector<uint8_t> voc(26, 0);
+    std::memcpy(voc.data(), "Creative Voice File\x1A\x1A\x00\x0A\x01\x29\x11", 26);
+    const uint32_t length = 12 + 8000;
+    voc.insert(voc.end(), {9, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), 0,
+                           0x40, 0x1F, 0, 0, 16, 1, 4, 0, 0, 0, 0, 0}); // 8000 Hz, 16-bit, mono
+    voc.insert(voc.end(), 8000, 0x60);
+    voc.push_back(0);
+    WriteAll(work / "data" / "BANG.VOC", voc);
+    const fs::path dump = work / "page.txt";
+    std::string errors;
+    const RunResult r =
+        Show86("/SB /NOLITTLE --part 11 --frames 60000 --text-dump " + dump.string(), &errors);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string line = "show86: BANG.VOC holds 16-bit PCM (block type 9), which the voice "
+                             "driver plays as silence: it plays 8-bit unsigned PCM only (tacvoc "
+                             "makes such a voice from a WAV file)\n";
+    EXPECT_EQ(errors.substr(0, line.size()), line);
+    EXPECT_EQ(errors.find("BANG.VOC", line.size()), std::string::npos) << errors;
+    EXPECT_EQ(r.out.find("BANG.VOC"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadAll(dump).find("BANG.VOC"), std::string::npos);
+}
+
+// The README's limit for a module with a Sound Blaster: a file of 281,775 bytes plays, one
+// byte more is refused with a report whose "Free =" figure is that one byte more.
+TEST_F(UserFiles, TheLargestModuleTheReadmeNamesPlaysAndOneByteMoreIsRefused) {
+    const std::vector<uint8_t> module = test::ChannelModule(8);
+    for (const size_t size : {281775u, 281776u}) {
+        std::vector<uint8_t> padded = module;
+        padded.resize(size, 0); // bytes after the samples are not read by the player
+        WriteAll(work / "data" / "TAC2.MOD", padded);
+        const fs::path dump = work / "page.txt";
+        const RunResult r =
+            Show86("/SB /NOLITTLE --part 5 --frames 3000 --text-dump " + dump.string());
+        ASSERT_EQ(r.code, 0) << r.out;
+        const std::string page = ReadAll(dump);
+        if (size == 281775) {
+            EXPECT_EQ(page.find("Device = "), std::string::npos) << "no music report: " << page;
+        } else {
+            EXPECT_NE(page.find("Out of memory for music!"), std::string::npos) << page;
+            EXPECT_NE(page.find("Free = 281776 bytes."), std::string::npos) << page;
+        }
     }
 }
 
