@@ -46,6 +46,7 @@ public:
             pc::RenderFrame(*image);
     }
     void Stdout(std::string_view) override {}
+    void Diagnostic(std::string_view) override {}
 };
 
 BenchHost gHost;

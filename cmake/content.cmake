@@ -11,13 +11,13 @@ add_executable(orv_contentgen ${CMAKE_SOURCE_DIR}/content/main.cpp)
 target_link_libraries(orv_contentgen PRIVATE orv_content_lib)
 # tacpng: the users' converter between the demo's pictures and PNG.
 add_executable(tacpng ${CMAKE_SOURCE_DIR}/tools/tacpng/tacpng.cpp)
-target_link_libraries(tacpng PRIVATE orv_content_lib)
+target_link_libraries(tacpng PRIVATE orv_content_lib PNG::PNG)
 
 if(ORV_BUILD_TESTS)
   file(GLOB ORV_CONTENT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/content/*.cpp)
   if(ORV_CONTENT_TEST_SOURCES)
     add_executable(orv_content_tests ${ORV_CONTENT_TEST_SOURCES})
-    target_link_libraries(orv_content_tests PRIVATE orv_content_lib ${XMP_LIBRARY} GTest::gtest_main)
+    target_link_libraries(orv_content_tests PRIVATE orv_content_lib PNG::PNG ${XMP_LIBRARY} GTest::gtest_main)
     target_include_directories(orv_content_tests PRIVATE ${XMP_INCLUDE_DIR})
     target_compile_definitions(orv_content_tests PRIVATE ORV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
                                ORV_TACPNG="$<TARGET_FILE:tacpng>")

@@ -229,6 +229,11 @@ void Session::FileOpening(std::string_view name) {
         frameLog_.NoteOpen(pc::FrameNumber(), name);
 }
 
+void Session::Diagnostic(std::string_view line) {
+    std::cout.flush(); // after what the program printed before it
+    std::cerr << programName_ << ": " << line << std::endl;
+}
+
 bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();

@@ -38,6 +38,7 @@ public:
     // terminal instead. Returns the exit code to report: `code`, or the host's own when a
     // shot or the frame limit ended the hold.
     int HoldFinalPicture(int code);
+    void Diagnostic(std::string_view line) override;
 
     // After the program has ended: the text dump. Returns false with a message on failure.
     bool Finish(std::string* error);

@@ -267,6 +267,16 @@ void DosWriteStdout(std::string_view text) {
         host->Stdout(text);
 }
 
+void HostDiagnostic(std::string_view line) {
+    Machine& m = M();
+    if (std::find(m.diagnosticsSaid.begin(), m.diagnosticsSaid.end(), line) !=
+        m.diagnosticsSaid.end())
+        return;
+    m.diagnosticsSaid.emplace_back(line);
+    if (m.host)
+        m.host->Diagnostic(line);
+}
+
 std::string DosReadLine() {
     std::string line;
     for (;;) {
@@ -345,6 +355,7 @@ void ResetDos() {
     }
     m.stdinInfo = 0x80D3;
     m.stdoutInfo = 0x80D3;
+    m.diagnosticsSaid.clear();
 }
 
 } // namespace pc

@@ -55,6 +55,11 @@ DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence); // 42h: 0 st
 // Standard output: the text goes through the BIOS teletype onto the text screen and to the
 // host's standard output as well.
 void DosWriteStdout(std::string_view text);
+// A line for the person at the host, on the host's error output: outside the machine, never on
+// the text screen nor in the program's standard output, and costing no virtual time. For what
+// the virtual PC can tell about the user's own files that DOS had no way to say. Each line is
+// said once from power-on: the same line again is dropped.
+void HostDiagnostic(std::string_view line);
 // Standard input in cooked mode: keys from the BIOS keyboard, echoed, Backspace edits, Enter
 // ends the line (the line end is echoed as CR LF and not returned).
 std::string DosReadLine();

@@ -26,6 +26,9 @@ public:
     // The program asks DOS to open or create the file `name` (as the program spells it),
     // whether or not it exists. For logs and tests; the clock stands still meanwhile.
     virtual void FileOpening(std::string_view name) { (void)name; }
+    // One line (no line end) the virtual PC has for the user about their files, outside the
+    // program's own output: a host shows it on its error output.
+    virtual void Diagnostic(std::string_view line) = 0;
 };
 
 struct MachineConfig {

@@ -98,6 +98,7 @@ struct Machine {
     std::array<OpenFile, 20> files{};
     uint16_t stdinInfo = 0x80D3;
     uint16_t stdoutInfo = 0x80D3;
+    std::vector<std::string> diagnosticsSaid; // lines given to the host since power-on
 
     // Runtime.
     uint32_t randSeed = 0;

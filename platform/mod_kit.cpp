@@ -3,6 +3,10 @@
 // with the Pro's stereo option the channels hard left and right as its players panned them
 // (1 and 4 left, 2 and 3 right). The PC speaker gets mono cut down to 6 bits, the resolution a
 // speaker driver of the time reached with its pulse-width trick.
+//
+// The kit takes four channel volumes, one per voice of a four-channel module. A module with
+// more channels (6CHN/8CHN MODs, S3M, XM, IT) gets them in turn: channel c takes the volume
+// of channel c mod 4, so that the program's ramps and fades reach every voice it hears.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -20,8 +24,8 @@ namespace {
 constexpr int kXmpMaxVolume = 100;
 
 void ApplyVolumes(KitState& k) {
-    for (int ch = 0; ch < 4; ++ch)
-        xmp_channel_vol(k.player, ch, k.volume[ch] * kXmpMaxVolume / 255);
+    for (int ch = 0; ch < k.channels; ++ch)
+        xmp_channel_vol(k.player, ch, k.volume[ch % 4] * kXmpMaxVolume / 255);
 }
 
 // Reads the module file whole through DOS, as the kit loaded it into memory.
@@ -87,6 +91,9 @@ uint16_t KitLoadAndPlay(uint16_t device, uint16_t rate, uint16_t option, uint16_
     }
     xmp_set_player(k.player, XMP_PLAYER_MIX, stereo ? 100 : 0);
     xmp_set_player(k.player, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+    xmp_module_info info{};
+    xmp_get_module_info(k.player, &info);
+    k.channels = std::clamp(info.mod ? info.mod->chn : 4, 1, XMP_MAX_CHANNELS);
     k.playing = true;
     k.device = device;
     k.option = option;

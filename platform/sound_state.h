@@ -32,6 +32,7 @@ struct KitState {
     uint32_t rate = 0;
     uint16_t memorySegment = 0; // the arena block holding the module
     uint8_t volume[4] = {255, 255, 255, 255};
+    int channels = 4; // the playing module's channels, each taking volume[channel % 4]
     // 8-bit frames rendered by libxmp at the module's rate, consumed by the resampler.
     std::array<int8_t, 2048> rendered{};
     size_t renderedFrames = 0, renderedPos = 0;
@@ -43,8 +44,10 @@ struct VoiceState {
     bool speakerOn = false;
     uint16_t port = 0x220, irq = 7, dma = 1;
     std::atomic<uint16_t>* status = nullptr;
-    // The voice data being played: a copy of the blocks from where the program pointed.
+    // The voice data being played: a copy of the bytes the program handed over, from where it
+    // pointed. `end` bounds every block: nothing at or past it is ever played.
     std::array<uint8_t, 65536> data{};
+    uint32_t end = 0;
     bool playing = false;
     uint32_t pos = 0;         // next byte of the block chain
     uint32_t blockLeft = 0;   // PCM bytes left in the current sound block
@@ -56,6 +59,7 @@ struct VoiceState {
     uint8_t extendedChannels = 1;
     uint32_t repeatStart = 0;
     uint16_t repeatLeft = 0; // FFFFh: for ever
+    bool repeatGave = false; // this pass of the repeat gave sound or silence
     Resampler resampler;
 };
 

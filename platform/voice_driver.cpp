@@ -9,7 +9,13 @@
 // as the Sound Blaster Pro's voice output reached this mono mixer.
 //
 // The voice data is copied out of memory when it is started: what the program writes into
-// the sample buffer afterwards is not heard (it never does so while a voice plays).
+// the sample buffer afterwards is not heard (it never does so while a voice plays). The copy
+// holds only the bytes the program says it loaded; a block whose header claims more is cut
+// there and the voice ends, so a voice never plays whatever lies after its buffer.
+//
+// The walker always moves on: each sample it gives costs at most kBlocksPerSample blocks, and
+// a repeat whose pass gave no sample and no silence ends the voice instead of going round
+// again, so no chain of blocks (an endless repeat over nothing, say) can hold the mixer.
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +26,9 @@
 namespace pc {
 
 namespace {
+
+// More blocks than 65536 bytes can hold: a walk that only moves forward never reaches it.
+constexpr int kBlocksPerSample = 16384;
 
 bool IsDriver(uint16_t segment) {
     const Segment s = Resolve(segment);
@@ -41,103 +50,167 @@ void Finish(VoiceState& v) {
         v.status->store(0);
 }
 
-// Moves to the next block with sound or silence to give; false at the end of the chain.
+// One block of the chain: its type, its body, and how much of the body lies before the end
+// of the data (a block that claims more is cut there).
+struct Block {
+    uint8_t type = 0;
+    uint32_t body = 0;
+    uint32_t size = 0;
+    uint32_t next = 0;
+    bool cut = false;
+};
+
+// The block at `at`; false at the terminator, or where the data ends before a whole header.
+bool ReadBlock(const uint8_t* data, uint32_t end, uint32_t at, Block& b) {
+    if (at >= end || data[at] == 0 || end - at < 4)
+        return false;
+    const uint32_t length = Le(data + at + 1, 3);
+    b.type = data[at];
+    b.body = at + 4;
+    b.cut = length > end - b.body;
+    b.next = b.cut ? end : b.body + length;
+    b.size = b.next - b.body;
+    return true;
+}
+
+// The card's sample clock: rates outside what any card could be set to are held at its ends.
+void SetVoiceRate(VoiceState& v, uint32_t rate) {
+    v.rate = std::clamp<uint32_t>(rate, 1000, 96000);
+    v.resampler.SetRate(v.rate);
+}
+
+// What a block gives: samples or silence to play, nothing (walk on), or the end of the voice.
+enum class Step { Sound, Next, End };
+
+Step Playing(const VoiceState& v) {
+    return v.blockLeft > 0 || v.silenceLeft > 0 ? Step::Sound : Step::Next;
+}
+
+// Type 1: time constant, codec, samples. An extended block before it gives rate and channels.
+Step SoundBlock(VoiceState& v, const Block& b) {
+    if (b.size < 2)
+        return Step::Next;
+    const uint8_t* body = &v.data[b.body];
+    if (v.extendedPending) {
+        v.channels = v.extendedChannels;
+        SetVoiceRate(v, v.extendedRate);
+        v.extendedPending = false;
+    } else {
+        v.channels = 1;
+        SetVoiceRate(v, 1000000u / (256u - body[0]));
+    }
+    if (body[1] == 0) {
+        v.pos = b.body + 2; // the samples are played in place
+        v.blockLeft = b.size - 2;
+    } else {
+        v.silenceLeft = (b.size - 2) / v.channels; // another codec: its time in silence
+    }
+    return Playing(v);
+}
+
+// Type 2: more samples at the rate of the block before.
+Step ContinuationBlock(VoiceState& v, const Block& b) {
+    v.pos = b.body;
+    v.blockLeft = b.size;
+    return Playing(v);
+}
+
+// Type 3: silence, length - 1 (16-bit) samples at a time constant.
+Step SilenceBlock(VoiceState& v, const Block& b) {
+    if (b.size < 3)
+        return Step::Next;
+    v.silenceLeft = Le(&v.data[b.body], 2) + 1u;
+    v.channels = 1;
+    SetVoiceRate(v, 1000000u / (256u - v.data[b.body + 2]));
+    return Step::Sound;
+}
+
+// Type 6: the blocks up to the next type 7 play count + 1 times, for ever with FFFFh.
+Step RepeatStartBlock(VoiceState& v, const Block& b) {
+    if (b.size >= 2) {
+        v.repeatLeft = static_cast<uint16_t>(Le(&v.data[b.body], 2));
+        v.repeatStart = b.next;
+        v.repeatGave = false;
+    }
+    return Step::Next;
+}
+
+// Type 7: back to the repeat's start while passes are left. A pass that gave nothing would
+// give nothing again: the voice ends there.
+Step RepeatEndBlock(VoiceState& v) {
+    if (v.repeatLeft == 0)
+        return Step::Next;
+    if (!v.repeatGave)
+        return Step::End;
+    if (v.repeatLeft != 0xFFFF)
+        --v.repeatLeft;
+    v.pos = v.repeatStart;
+    v.repeatGave = false;
+    return Step::Next;
+}
+
+// Type 8: 16-bit time constant (of all channels together), pack, mode (0 mono, 1 stereo),
+// for the sound block that follows.
+Step ExtendedBlock(VoiceState& v, const Block& b) {
+    if (b.size >= 4) {
+        const uint8_t* body = &v.data[b.body];
+        v.extendedChannels = body[3] == 1 ? 2 : 1;
+        const uint32_t tc = Le(body, 2);
+        v.extendedRate = static_cast<uint32_t>(256000000ull / (65536u - tc)) / v.extendedChannels;
+        v.extendedPending = true;
+    }
+    return Step::Next;
+}
+
+// Type 9: rate (32-bit), bits, channels, codec (16-bit), 4 reserved bytes, samples.
+Step NewFormatBlock(VoiceState& v, const Block& b) {
+    if (b.size < 12)
+        return Step::Next;
+    const uint8_t* body = &v.data[b.body];
+    const uint32_t bits = body[4] ? body[4] : 8u;
+    v.channels = std::max<uint8_t>(1, body[5]);
+    SetVoiceRate(v, Le(body, 4));
+    if (bits == 8 && Le(body + 6, 2) == 0) {
+        v.pos = b.body + 12;
+        v.blockLeft = b.size - 12;
+    } else {
+        v.silenceLeft = (b.size - 12) * 8u / (bits * v.channels);
+    }
+    return Playing(v);
+}
+
+// Moves to the next block with sound or silence to give; false when the voice has ended.
 bool NextBlock(VoiceState& v) {
-    for (;;) {
-        if (v.pos >= v.data.size())
+    for (int walked = 0; walked < kBlocksPerSample; ++walked) {
+        Block b;
+        if (!ReadBlock(v.data.data(), v.end, v.pos, b))
             return false;
-        const uint8_t type = v.data[v.pos];
-        if (type == 0 || v.pos + 4 > v.data.size())
+        v.pos = b.next;
+        Step step = Step::Next;
+        switch (b.type) {
+        case 1: step = SoundBlock(v, b); break;
+        case 2: step = ContinuationBlock(v, b); break;
+        case 3: step = SilenceBlock(v, b); break;
+        case 6: step = RepeatStartBlock(v, b); break;
+        case 7: step = RepeatEndBlock(v); break;
+        case 8: step = ExtendedBlock(v, b); break;
+        case 9: step = NewFormatBlock(v, b); break;
+        default: break; // markers, text and unknown blocks carry nothing to play
+        }
+        if (step == Step::End)
             return false;
-        const uint32_t length = Le(&v.data[v.pos + 1], 3);
-        const uint32_t body = v.pos + 4;
-        const uint32_t next =
-            std::min<uint32_t>(body + length, static_cast<uint32_t>(v.data.size()));
-        const uint32_t available = next - body;
-        v.pos = next;
-        switch (type) {
-        case 1: // sound data: time constant, codec, samples
-            if (available < 2)
-                break;
-            if (v.extendedPending) {
-                v.rate = v.extendedRate;
-                v.channels = v.extendedChannels;
-                v.extendedPending = false;
-            } else {
-                v.rate = 1000000u / (256u - v.data[body]);
-                v.channels = 1;
-            }
-            if (v.data[body + 1] == 0) {
-                v.pos = body + 2; // play the samples in place
-                v.blockLeft = available - 2;
-                v.resampler.SetRate(v.rate);
-                return true;
-            }
-            v.silenceLeft = (available - 2) / v.channels; // unknown codec: its time in silence
-            v.resampler.SetRate(v.rate);
+        if (step == Step::Sound) {
+            v.repeatGave = true;
             return true;
-        case 2: // continuation with the same rate
-            v.pos = body;
-            v.blockLeft = available;
-            return true;
-        case 3: // silence: length - 1 (16-bit), time constant
-            if (available < 3)
-                break;
-            v.silenceLeft = Le(&v.data[body], 2) + 1u;
-            v.rate = 1000000u / (256u - v.data[body + 2]);
-            v.channels = 1;
-            v.resampler.SetRate(v.rate);
-            return true;
-        case 6: // repeat start: count - 1 more times, FFFFh for ever
-            if (available >= 2) {
-                v.repeatLeft = static_cast<uint16_t>(Le(&v.data[body], 2));
-                v.repeatStart = next;
-            }
-            break;
-        case 7: // repeat end
-            if (v.repeatLeft > 0) {
-                if (v.repeatLeft != 0xFFFF)
-                    --v.repeatLeft;
-                v.pos = v.repeatStart;
-            }
-            break;
-        case 8: // extended: 16-bit time constant, pack, mode (0 mono, 1 stereo)
-            if (available >= 4) {
-                v.extendedChannels = v.data[body + 3] == 1 ? 2 : 1;
-                const uint32_t tc = Le(&v.data[body], 2);
-                v.extendedRate =
-                    static_cast<uint32_t>(256000000ull / (65536u - tc)) / v.extendedChannels;
-                v.extendedPending = true;
-            }
-            break;
-        case 9: // new format: rate, bits, channels, codec (16-bit), reserved
-            if (available >= 12) {
-                v.rate = Le(&v.data[body], 4);
-                const uint8_t bits = v.data[body + 4];
-                v.channels = std::max<uint8_t>(1, v.data[body + 5]);
-                const uint32_t codec = Le(&v.data[body + 6], 2);
-                v.resampler.SetRate(std::clamp<uint32_t>(v.rate, 1000, 96000));
-                if (bits == 8 && codec == 0) {
-                    v.pos = body + 12;
-                    v.blockLeft = available - 12;
-                } else {
-                    v.silenceLeft =
-                        (available - 12) / std::max<uint32_t>(1, bits / 8u * v.channels);
-                }
-                return true;
-            }
-            break;
-        default: // markers, text and unknown blocks carry nothing to play
-            break;
         }
     }
+    return false;
 }
 
 // The next sample at the voice's own rate, -32768..32767; false when the voice has ended.
 bool NextVoiceSample(VoiceState& v, int32_t& sample) {
-    while (v.blockLeft == 0 && v.silenceLeft == 0)
-        if (!NextBlock(v))
-            return false;
+    if (v.blockLeft == 0 && v.silenceLeft == 0 && !NextBlock(v))
+        return false;
     if (v.silenceLeft > 0) {
         --v.silenceLeft;
         sample = 0;
@@ -170,14 +243,16 @@ uint16_t VoiceDriverCall(uint16_t driverSegment, uint16_t function, const VoiceR
     case 5: v.status = regs.statusWord; return 0;
     case 6: {
         const Segment s = Resolve(regs.es);
-        const uint32_t length = 65536u - regs.di;
+        const uint32_t length = s.linear ? std::min<uint32_t>(regs.bytes, 65536u - regs.di) : 0;
         std::memset(v.data.data(), 0, v.data.size());
-        if (s.linear)
+        if (length > 0)
             std::memcpy(v.data.data(), s.linear + regs.di, length);
+        v.end = length;
         v.pos = 0;
         v.blockLeft = v.silenceLeft = 0;
         v.extendedPending = false;
         v.repeatLeft = 0;
+        v.repeatGave = false;
         v.resampler = Resampler{};
         v.resampler.SetRate(8000);
         v.playing = true;
@@ -195,6 +270,47 @@ VoiceDriverSettings CurrentVoiceDriverSettings() {
     std::lock_guard lock(SoundLock());
     const VoiceState& v = Voice();
     return {v.port, v.irq, v.dma, v.speakerOn};
+}
+
+VoiceDataCheck CheckVoiceData(uint16_t segment, uint16_t offset, uint32_t bytes) {
+    VoiceDataCheck check;
+    const Segment s = Resolve(segment);
+    if (!s.linear)
+        return check;
+    const uint8_t* data = s.linear + offset;
+    const uint32_t end = std::min<uint32_t>(bytes, 65536u - offset);
+    Block b;
+    uint32_t at = 0;
+    for (int walked = 0; walked < kBlocksPerSample && ReadBlock(data, end, at, b); ++walked) {
+        const uint8_t* body = data + b.body;
+        if (check.silentType == 0 && b.type == 1 && b.size >= 2 && body[1] != 0) {
+            check.silentType = 1;
+            check.codec = body[1];
+        }
+        if (check.silentType == 0 && b.type == 9 && b.size >= 12 &&
+            ((body[4] != 8 && body[4] != 0) || Le(body + 6, 2) != 0)) {
+            check.silentType = 9;
+            check.bits = body[4];
+            check.codec = static_cast<uint16_t>(Le(body + 6, 2));
+        }
+        check.cut = check.cut || b.cut;
+        at = b.next;
+    }
+    return check;
+}
+
+const char* VoiceCodecName(uint16_t codec) {
+    switch (codec) {
+    case 0: return "8-bit PCM";
+    case 1: return "4-bit ADPCM";
+    case 2: return "2.6-bit ADPCM";
+    case 3: return "2-bit ADPCM";
+    case 4: return "16-bit PCM";
+    case 6: return "A-law";
+    case 7: return "mu-law";
+    case 0x200: return "4-bit Creative ADPCM";
+    default: return "an unknown codec";
+    }
 }
 
 // Called by the mixer under the lock.

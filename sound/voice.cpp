@@ -3,6 +3,11 @@
 // The driver is called only once it is loaded and checked: with music off the start-up never
 // initialises it, and after an allocation or loading error answered with C it is not usable.
 // In both cases the voice operations do nothing, whatever their own guards say.
+//
+// The driver is told how many bytes the buffer holds from the voice's start, so that a voice
+// longer than the buffer ends with it instead of playing on into the memory after it. A voice
+// file whose blocks the driver plays as silence, or which the buffer cuts short, is named once
+// on the host's error output (never on the demo's screen).
 #include "sound/voice.h"
 
 #include <string>
@@ -14,6 +19,7 @@
 #include "video/text.h"
 
 uint16_t SampleBuffer = 0;
+uint16_t SampleBufferBytes = 0;
 uint8_t SampleBufferAllocated = 0;
 std::atomic<uint16_t> VoiceStatus{0};
 uint8_t VoiceLoaded = 0;
@@ -25,6 +31,8 @@ bool gDriverReady = false;
 pc::CheckedFile gVoiceFile;
 
 constexpr uint16_t kRunErrorFileNotOpen = 103;
+constexpr uint16_t kSampleBufferSize = 48000;
+constexpr uint16_t kVoiceDataOffset = 26; // the first block, after the file's header
 
 bool VoicesOn() { return DemoSettings.SbPresent == 'Y' && DemoSettings.SamplesOn == 1; }
 
@@ -117,21 +125,60 @@ void InitVoices() {
         ErrorBox("Error while SB initialization !");
 }
 
+namespace {
+
+// Says what of a voice will not be heard (once per file and problem: the host drops a line it
+// has had): blocks in a codec the driver plays as silence (a 16-bit voice, say), or blocks that
+// the 48000-byte buffer cuts short.
+void ReportVoiceProblems(std::string_view name) {
+    if (SampleBufferBytes <= kVoiceDataOffset)
+        return;
+    const pc::VoiceDataCheck check =
+        pc::CheckVoiceData(SampleBuffer, kVoiceDataOffset, SampleBufferBytes - kVoiceDataOffset);
+    if (check.silentType == 0 && !check.cut)
+        return;
+    std::string line(name);
+    if (check.silentType != 0) {
+        line += " holds ";
+        line += check.silentType == 9 && check.codec == 0 ? std::to_string(check.bits) + "-bit PCM"
+                                                          : pc::VoiceCodecName(check.codec);
+        line += " (block type " + std::to_string(check.silentType) +
+                "), which the voice driver plays as silence: it plays 8-bit unsigned PCM only"
+                " (tacvoc makes such a voice from a WAV file)";
+    } else if (SampleBufferBytes == kSampleBufferSize) {
+        line += " is longer than the 48000 bytes a voice may have: it ends after the first 48000";
+    } else {
+        line += " ends inside a block: the voice ends there";
+    }
+    pc::HostDiagnostic(line);
+}
+
+} // namespace
+
 void OpenVoiceFile(std::string_view name, uint16_t position) {
     gVoiceFile = pc::OpenChecked(name, "OpenVoiceFile", pc::OpenMode::Read);
     pc::SeekChecked(gVoiceFile, position);
 }
 
 void ReadVoiceFile(std::string_view name) {
-    (void)name;
-    pc::ReadUpTo(gVoiceFile, SampleBuffer, 0, 48000); // a shorter file is no error
+    // A shorter file is no error; the rest of the buffer keeps what it held.
+    SampleBufferBytes =
+        static_cast<uint16_t>(pc::ReadUpTo(gVoiceFile, SampleBuffer, 0, kSampleBufferSize));
+    ReportVoiceProblems(name);
 }
 
 void CloseVoiceFile() { pc::CloseChecked(gVoiceFile); }
 
 void PlayVoice(uint16_t segment, uint16_t offset) {
-    if (VoicesOn())
-        CallDriver(6, 0, segment, offset);
+    if (!VoicesOn() || !gDriverReady)
+        return;
+    pc::VoiceRegs regs;
+    regs.es = segment;
+    regs.di = offset;
+    // In the sample buffer the voice ends where the file's bytes end.
+    if (segment == SampleBuffer)
+        regs.bytes = SampleBufferBytes > offset ? SampleBufferBytes - offset : 0;
+    pc::VoiceDriverCall(VoiceDriverBlock.Segment, 6, regs);
 }
 
 void StopVoice() {

@@ -7,7 +7,8 @@
 
 #include "video/pages.h"
 
-extern uint16_t SampleBuffer; // segment of the 48000-byte buffer
+extern uint16_t SampleBuffer;      // segment of the 48000-byte buffer
+extern uint16_t SampleBufferBytes; // bytes the last ReadVoiceFile put into it
 extern uint8_t SampleBufferAllocated;
 extern std::atomic<uint16_t> VoiceStatus; // nonzero while the driver outputs a voice
 extern uint8_t VoiceLoaded;               // 0: PlayVoiceFileCached reads its file first

@@ -24,6 +24,7 @@ public:
             throw pc::ProgramEnd{0, "frame limit"};
     }
     void Stdout(std::string_view) override {}
+    void Diagnostic(std::string_view) override {}
 };
 
 const std::filesystem::path& Folder() {

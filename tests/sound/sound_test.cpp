@@ -13,6 +13,7 @@
 #include "sound/music.h"
 #include "sound/voice.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/modules.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
@@ -169,22 +170,40 @@ TEST_F(SoundTest, NoMusicDeviceOrMusicOffDoesNothing) {
     EXPECT_EQ(pc::FrameNumber() - before, 256u);
 }
 
-TEST_F(SoundTest, ModuleStartsSilentRampsUpAndFadesOutWithThePicture) {
+// The four volumes reach every channel of a module, whatever its count (channel c takes the
+// volume of c mod 4): silent at its start, up with the ramp, down with the fade, then stopped.
+TEST_F(SoundTest, ModulesOfAnyChannelCountStartSilentRampUpAndFadeOutWithThePicture) {
     UseSoundBlaster();
-    WriteFile("TINY.MOD", TinyModule());
     SetVideoMode(0x13);
-    PlayModule("TINY.MOD", 22050);
-    ASSERT_EQ(KitError, 0);
-    EXPECT_LT(Mix(4410), 1.0); // silent until the caller raises it
-    MusicVolumeUp();
-    EXPECT_GT(Mix(4410), 1000.0);
-    SetDacEntry(5, 63, 63, 63);
-    const uint64_t before = pc::FrameNumber();
-    FadeOutWithMusic();
-    EXPECT_EQ(pc::FrameNumber() - before, 128u);
-    PortOut(0x3C7, 5);
-    EXPECT_EQ(PortIn(0x3C9), 0);
-    EXPECT_EQ(Mix(4410), 0.0); // stopped
+    std::vector<double> level; // mean level of each displayed frame's audio
+    host.onFrame = [&](uint64_t n) { level.push_back(Mix(pc::AudioFramesForFrame(n))); };
+    for (const int channels : {4, 6, 8, 16}) {
+        WriteFile("CHANNELS.MOD", test::ChannelModule(channels));
+        PlayModule("CHANNELS.MOD", 22050);
+        ASSERT_EQ(KitError, 0) << channels;
+        EXPECT_LT(Mix(4410), 1.0) << channels << " channels: heard before the ramp";
+        level.clear();
+        MusicVolumeUp();
+        ASSERT_EQ(level.size(), 256u);
+        auto mean = [&](size_t from, size_t to) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i)
+                sum += level[i];
+            return sum / static_cast<double>(to - from);
+        };
+        const double top = mean(224, 256);
+        EXPECT_GT(top, 1000.0) << channels;
+        EXPECT_LT(mean(0, 32), top / 4) << channels << " channels: not raised by the ramp";
+        SetDacEntry(5, 63, 63, 63);
+        level.clear();
+        FadeOutWithMusic();
+        ASSERT_EQ(level.size(), 128u);
+        // The last steps before the stop (volumes 12 down to 0) are near silence.
+        EXPECT_LT(mean(122, 128), top / 20) << channels << " channels: not faded";
+        PortOut(0x3C7, 5);
+        EXPECT_EQ(PortIn(0x3C9), 0);
+        EXPECT_EQ(Mix(4410), 0.0) << channels; // stopped
+    }
 }
 
 TEST_F(SoundTest, SlowFadeRunsWithoutWaitsAndAFailedStartKeepsTheVolume) {
@@ -333,6 +352,133 @@ TEST_F(SoundTest, VoiceBlocksPlayAtTheirRatesAndTheStatusWordFollows) {
     EXPECT_NE(VoiceStatus.load(), 0);
     StopVoice();
     EXPECT_EQ(VoiceStatus.load(), 0);
+}
+
+// 8000 Hz (time constant 131) sound data of `samples` bytes of `value`; the block's header
+// claims `claimed` samples, and the file ends after the samples (no terminator).
+std::vector<uint8_t> PlainVoice(size_t samples, size_t claimed, uint8_t value) {
+    std::vector<uint8_t> v = Voc({});
+    v.pop_back();
+    const size_t length = claimed + 2;
+    v.insert(v.end(), {1, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                       static_cast<uint8_t>(length >> 16), 131, 0});
+    v.insert(v.end(), samples, value);
+    return v;
+}
+
+class VoiceTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        UseSoundBlaster();
+        WriteFile("SB.DRV", Driver());
+        InitVoices();
+        ASSERT_TRUE(VoiceDriverReady());
+    }
+    // Mixes until the voice ends, at most `limit` seconds; returns the seconds it played and
+    // the lowest sample heard.
+    double PlayToEnd(double limit, int16_t* lowest = nullptr) {
+        size_t frames = 0;
+        int16_t low = 0;
+        std::vector<int16_t> out;
+        while (VoiceStatus.load() != 0 && frames < limit * pc::kMixRate) {
+            Mix(441, &out);
+            frames += 441;
+            for (const int16_t v : out)
+                low = std::min(low, v);
+        }
+        if (lowest)
+            *lowest = low;
+        return static_cast<double>(frames) / pc::kMixRate;
+    }
+};
+
+// The driver plays what the buffer holds from the file, whatever a block's header claims: a
+// voice of 60000 bytes plays its first 48000 - 32 samples, a file cut short inside its block
+// plays what it has, never the memory after the buffer or older data left in it. Each is named
+// on the host's error output.
+TEST_F(VoiceTest, AVoiceEndsWhereTheBytesReadIntoTheBufferEnd) {
+    WriteFile("OLD.VOC", PlainVoice(47000, 47000, 228)); // older data: loud, positive
+    PlayVoiceFile("OLD.VOC");
+    StopVoice();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        size_t played; // samples
+        const char* said;
+    } cases[] = {
+        {"LONG.VOC", PlainVoice(59968, 59968, 168), 48000 - 32,
+         "LONG.VOC is longer than the 48000 bytes a voice may have: it ends after the first "
+         "48000"},
+        {"SHORT.VOC", PlainVoice(1968, 30000, 168), 1968,
+         "SHORT.VOC ends inside a block: the voice ends there"},
+    };
+    for (const Case& c : cases) {
+        host.diagnostics.clear();
+        WriteFile(c.name, c.file);
+        PlayVoiceFile(c.name);
+        int16_t lowest = 0;
+        const double seconds = PlayToEnd(10, &lowest);
+        EXPECT_NEAR(seconds, c.played / 8000.0, 0.02) << c.name;
+        EXPECT_GE(lowest, -300) << c.name << ": played memory past the file's bytes";
+        EXPECT_EQ(host.diagnostics, std::string(c.said) + "\n");
+        EXPECT_EQ(host.out.find(c.name), std::string::npos) << "not on the demo's screen";
+    }
+}
+
+// A repeat whose pass gives no sample ends the voice instead of going round for ever; a repeat
+// over sound plays on, and a long chain of markers before the sound is walked through.
+TEST_F(VoiceTest, BlockChainsThatGiveNothingEndTheVoice) {
+    const std::vector<uint8_t> forever = Block(6, {0xFF, 0xFF}), back = Block(7, {});
+    std::vector<uint8_t> markers;
+    for (int i = 0; i < 11000; ++i) {
+        const std::vector<uint8_t> m = Block(4, {});
+        markers.insert(markers.end(), m.begin(), m.end());
+    }
+    std::vector<uint8_t> sound{131, 0};
+    sound.insert(sound.end(), 400, 228);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool heard;   // in the first 0.1 s
+        bool playsOn; // after it
+    } cases[] = {
+        {"a repeat over nothing", Voc({forever, back}), false, false},
+        {"a repeat over an empty sound block", Voc({forever, Block(1, {131, 0}), back}), false,
+         false},
+        {"a repeat over a marker", Voc({forever, Block(4, {1, 0}), back}), false, false},
+        {"a repeat over sound", Voc({forever, Block(1, sound), back}), true, true},
+        {"11000 markers, then sound", Voc({markers, Block(1, sound)}), true, false},
+    };
+    for (const Case& c : cases) {
+        WriteFile("V.VOC", c.file);
+        PlayVoiceFile("V.VOC");
+        EXPECT_EQ(Mix(4410) > 1000, c.heard) << c.what;
+        EXPECT_EQ(VoiceStatus.load() != 0, c.playsOn) << c.what;
+        StopVoice();
+    }
+}
+
+// A 16-bit voice (as sox writes one from a 16-bit WAV) plays as silence for its length; the
+// demo says so once on the host's error output, not on its screen; an 8-bit voice says nothing.
+TEST_F(VoiceTest, AVoiceInACodecTheDriverCannotPlayIsNamedOnce) {
+    std::vector<uint8_t> wide{0x40, 0x1F, 0, 0, 16, 1, 4, 0, 0, 0, 0, 0}; // 8000 Hz, 16-bit
+    for (int i = 0; i < 4000; ++i)
+        wide.insert(wide.end(), {0x00, 0x60}); // loud if it played
+    WriteFile("WIDE.VOC", Voc({Block(9, wide)}));
+    WriteFile("NARROW.VOC", PlainVoice(800, 800, 228));
+    for (int i = 0; i < 2; ++i) {
+        PlayVoiceFile("WIDE.VOC");
+        std::vector<int16_t> out;
+        EXPECT_EQ(Mix(4410, &out), 0.0); // silent, for its 0.5 s
+        EXPECT_NEAR(PlayToEnd(2) + 0.1, 0.5, 0.02);
+        PlayVoiceFile("NARROW.VOC");
+        PlayToEnd(1);
+    }
+    EXPECT_EQ(host.diagnostics,
+              "WIDE.VOC holds 16-bit PCM (block type 9), which the voice driver plays as silence:"
+              " it plays 8-bit unsigned PCM only (tacvoc makes such a voice from a WAV file)\n");
+    EXPECT_EQ(host.out.find("WIDE"), std::string::npos);
 }
 
 TEST_F(SoundTest, HeadlessAudioFollowsVirtualTimeExactly) {

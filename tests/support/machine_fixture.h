@@ -18,8 +18,13 @@ class RecordingHost : public pc::Host {
 public:
     void FrameDone(uint64_t number) override;
     void Stdout(std::string_view bytes) override { out += bytes; }
+    void Diagnostic(std::string_view line) override {
+        diagnostics += line;
+        diagnostics += '\n';
+    }
 
     std::string out;
+    std::string diagnostics; // the lines for the host's error output, each ended by \n
     uint64_t frames = 0;
     std::function<void(uint64_t)> onFrame; // input for the next frame, checks
 };

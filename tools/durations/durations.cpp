@@ -43,6 +43,7 @@ class Probe : public pc::Host {
 public:
     void FrameDone(uint64_t) override {}
     void Stdout(std::string_view) override {}
+    void Diagnostic(std::string_view) override {}
     void FileOpening(std::string_view name) override {
         if (name == watch_ && at_ == UINT64_MAX)
             at_ = pc::FrameNumber();

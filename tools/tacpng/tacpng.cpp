@@ -2,21 +2,51 @@
 //
 //   tacpng PICTURE.TAC|.TIT OUT.png   the picture at 2x, as the demo shows it
 //   tacpng PALETTE.PAL OUT.png        the 256 colours as a 16 x 16 grid
-//   tacpng IN.png OUT.TAC             a 320 x 200 (or 2x) PNG into a picture: its colours exactly
-//                                     when it has at most 256 of them (after 6-bit rounding),
-//                                     otherwise quantised with Floyd-Steinberg dither
+//   tacpng [--background RRGGBB] IN.png OUT.TAC
+//                                     a 320 x 200 (or 640 x 400) PNG into a picture
+//
+// A PNG is read as a viewer shows it: 8-bit sRGB, with any gamma chunk applied, and a 16-bit
+// PNG without one taken as sRGB (libpng's simplified reader would take it as linear light and
+// wash it out). Alpha is composed over the background in sRGB values, as viewers and browsers
+// compose it. A 640 x 400 PNG is averaged over each 2 x 2 block (the PNGs this tool writes
+// have uniform blocks, so those come back exactly). The colours are then kept exactly when
+// there are at most 256 of them after rounding to the DAC's 6 bits, and otherwise quantised
+// from the full colours with Floyd-Steinberg dither.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 #include "content/common/quantize.h"
 #include "host/png_writer.h"
 
 namespace {
+
+constexpr char kHelp[] =
+    "usage: tacpng PICTURE.TAC|.TIT OUT.png   a picture as a 640x400 PNG, as the demo shows it\n"
+    "       tacpng PALETTE.PAL OUT.png        a palette as a grid of its 256 colours\n"
+    "       tacpng [--background RRGGBB] IN.png OUT.TAC\n"
+    "                                         a PNG into a picture for the demo's data folder\n"
+    "\n"
+    "A picture is 320x200 pixels in 256 colours of 6 bits per component (the VGA's DAC).\n"
+    "Each kind of PNG is read as an image viewer shows it:\n"
+    "  8-bit RGB, grey or palette  taken as they are (a gAMA or sRGB chunk is applied;\n"
+    "                              an ICC profile is not)\n"
+    "  16-bit RGB or grey          reduced to 8 bits; without a gAMA chunk taken as sRGB\n"
+    "  alpha, or a tRNS colour     composed in sRGB over black, or over --background RRGGBB\n"
+    "  320x200                     pixel for pixel\n"
+    "  640x400                     each 2x2 block averaged into one pixel; a block of four\n"
+    "                              equal pixels (as in the PNGs tacpng writes) keeps its colour\n"
+    "  any other size              refused: scale it to 320x200 first\n"
+    "With at most 256 colours after rounding to 6 bits, each colour is kept exactly (a PNG that\n"
+    "tacpng wrote comes back as the same picture); with more, a 256-colour palette is chosen\n"
+    "(median cut) and the picture dithered to it (Floyd-Steinberg).\n";
 
 std::string Extension(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -80,37 +110,101 @@ int PaletteToPng(const std::string& in, const std::string& out) {
     return 0;
 }
 
-int PngToPicture(const std::string& in, const std::string& out) {
-    std::vector<uint32_t> px;
+// A colour in 8-bit sRGB units, with the fraction that composing and averaging leave.
+struct Srgb {
+    float r = 0, g = 0, b = 0;
+    bool operator==(const Srgb&) const = default;
+};
+
+// Reads any PNG as 8-bit sRGB composed over `background`, as a viewer shows it.
+bool ReadPngAsShown(const std::string& path, Srgb background, std::vector<Srgb>& pixels, int& w,
+                    int& h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    // Only affects 16-bit PNGs without gamma information: sRGB, as every viewer takes them.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    image.format = PNG_FORMAT_RGBA; // 8-bit sRGB, alpha not premultiplied
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint8_t* p = &rgba[4 * i];
+        const float a = p[3] / 255.0f;
+        pixels[i] = {p[0] * a + background.r * (1 - a), p[1] * a + background.g * (1 - a),
+                     p[2] * a + background.b * (1 - a)};
+    }
+    return true;
+}
+
+// 640 x 400 to 320 x 200: each 2 x 2 block averaged, as a viewer scales a picture down.
+std::vector<Srgb> HalveBlocks(const std::vector<Srgb>& px) {
+    std::vector<Srgb> out(64000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Srgb& a = px[(2 * y) * 640 + 2 * x];
+            const Srgb& b = px[(2 * y) * 640 + 2 * x + 1];
+            const Srgb& c = px[(2 * y + 1) * 640 + 2 * x];
+            const Srgb& d = px[(2 * y + 1) * 640 + 2 * x + 1];
+            out[y * 320 + x] = a == b && a == c && a == d
+                                   ? a // uniform: its colour exactly, no rounding drift
+                                   : Srgb{(a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4,
+                                          (a.b + b.b + c.b + d.b) / 4};
+        }
+    return out;
+}
+
+// sRGB units to DAC units: exactly the 6-bit value when the picture has at most 256 colours at
+// 6 bits (so that a PNG written by this tool comes back as the same picture), otherwise the
+// full colour, so that the dither carries what the palette cannot hold.
+std::vector<content::DacColour> ToDac(const std::vector<Srgb>& px) {
+    auto six = [](float v) {
+        const int v8 = std::clamp(static_cast<int>(v + 0.5f), 0, 255);
+        return static_cast<float>((v8 * 63 + 127) / 255);
+    };
+    std::set<uint32_t> distinct;
+    for (const Srgb& p : px) {
+        distinct.insert(static_cast<uint32_t>(six(p.r)) << 12 |
+                        static_cast<uint32_t>(six(p.g)) << 6 | static_cast<uint32_t>(six(p.b)));
+        if (distinct.size() > 256)
+            break;
+    }
+    const bool exact = distinct.size() <= 256;
+    std::vector<content::DacColour> colours(px.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        const Srgb& p = px[i];
+        colours[i] = exact ? content::DacColour{six(p.r), six(p.g), six(p.b)}
+                           : content::DacColour{p.r * 63 / 255, p.g * 63 / 255, p.b * 63 / 255};
+    }
+    return colours;
+}
+
+int PngToPicture(const std::string& in, const std::string& out, Srgb background) {
+    std::vector<Srgb> px;
     int w = 0, h = 0;
-    if (!host::ReadPngRgb(in, px, w, h)) {
+    if (!ReadPngAsShown(in, background, px, w, h)) {
         std::fprintf(stderr, "tacpng: cannot read '%s' as a PNG\n", in.c_str());
         return 1;
     }
-    // 320 x 200, or 640 x 400 as this tool writes pictures (each pixel 2 x 2).
-    const int scale = w == 640 && h == 400 ? 2 : 1;
-    if (w != 320 * scale || h != 200 * scale) {
+    const bool doubled = w == 640 && h == 400;
+    if (!doubled && (w != 320 || h != 200)) {
         std::fprintf(stderr, "tacpng: '%s' is %dx%d; a picture is 320x200 (or 640x400)\n",
                      in.c_str(), w, h);
         return 1;
     }
-    if (scale == 2) {
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x)
-                px[y * 320 + x] = px[(2 * y) * 640 + 2 * x];
-        px.resize(64000);
-    }
-    // Each component rounded to the DAC's 6 bits first, so that a PNG written by this tool
-    // comes back as the same picture.
-    auto six = [](uint32_t v) { return static_cast<float>((v * 63 + 127) / 255); };
-    std::vector<content::DacColour> colours(px.size());
-    for (size_t i = 0; i < px.size(); ++i)
-        colours[i] = {six((px[i] >> 16) & 255), six((px[i] >> 8) & 255), six(px[i] & 255)};
+    if (doubled)
+        px = HalveBlocks(px);
     const content::Quantised q =
-        content::Quantise(colours, 320, 200, content::Dither::FloydSteinberg);
-    std::vector<uint8_t> bytes{0};
-    bytes.insert(bytes.end(), q.palette.begin(), q.palette.end());
-    bytes.insert(bytes.end(), q.indices.begin(), q.indices.end());
+        content::Quantise(ToDac(px), 320, 200, content::Dither::FloydSteinberg);
+    std::vector<uint8_t> bytes(1 + q.palette.size() + q.indices.size(), 0); // no header
+    std::copy(q.palette.begin(), q.palette.end(), bytes.begin() + 1);
+    std::copy(q.indices.begin(), q.indices.end(), bytes.begin() + 1 + 768);
     const std::string temp = out + ".tmp";
     {
         std::ofstream o(temp, std::ios::binary | std::ios::trunc);
@@ -130,22 +224,57 @@ int PngToPicture(const std::string& in, const std::string& out) {
     return 0;
 }
 
+// "RRGGBB" (an optional leading '#') as a colour; false when it is not six hex digits.
+bool ParseColour(std::string text, Srgb& colour) {
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, 1);
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        }))
+        return false;
+    const unsigned long v = std::stoul(text, nullptr, 16);
+    colour = {static_cast<float>(v >> 16 & 255), static_cast<float>(v >> 8 & 255),
+              static_cast<float>(v & 255)};
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tacpng PICTURE.TAC|.TIT|PALETTE.PAL OUT.png\n"
-                             "       tacpng IN.png OUT.TAC\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    Srgb background{};
+    bool backgroundGiven = false;
+    if (args.size() >= 2 && args[0] == "--background") {
+        if (!ParseColour(args[1], background)) {
+            std::fprintf(stderr, "tacpng: --background takes a colour RRGGBB, not '%s'\n",
+                         args[1].c_str());
+            return 2;
+        }
+        backgroundGiven = true;
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() != 2) {
+        std::fputs(kHelp, stderr);
         return 2;
     }
-    const std::string in = argv[1], out = argv[2];
+    const std::string& in = args[0];
+    const std::string& out = args[1];
     const std::string ext = Extension(in);
+    if (ext == "PNG")
+        return PngToPicture(in, out, background);
+    if (backgroundGiven) {
+        std::fprintf(stderr, "tacpng: --background applies to a PNG read into a picture\n");
+        return 2;
+    }
     if (ext == "TAC" || ext == "TIT")
         return PictureToPng(in, out);
     if (ext == "PAL")
         return PaletteToPng(in, out);
-    if (ext == "PNG")
-        return PngToPicture(in, out);
     std::fprintf(stderr, "tacpng: '%s': give a .TAC, .TIT, .PAL or .png file\n", in.c_str());
     return 2;
 }

@@ -1,0 +1,189 @@
+// tacvoc: WAV files of our own making become voices that the demo's voice driver plays at
+// their pitch and length; what it would play as silence is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sound.h"
+#include "shell/settings.h"
+#include "sound/voice.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutText(std::vector<uint8_t>& out, const char* text) {
+    for (; *text; ++text)
+        out.push_back(static_cast<uint8_t>(*text));
+}
+
+// A PCM WAV (format 1, or another format code for a compressed one) of a sine wave at `hz`,
+// amplitude `level` of full scale, the same in every channel.
+std::vector<uint8_t> SineWav(uint32_t rate, uint16_t channels, uint16_t bits, double seconds,
+                             double hz, double level, uint16_t format = 1) {
+    std::vector<uint8_t> samples;
+    const size_t frames = static_cast<size_t>(rate * seconds);
+    for (size_t i = 0; i < frames; ++i) {
+        const double v = level * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate);
+        for (uint16_t c = 0; c < channels; ++c) {
+            if (bits == 8)
+                samples.push_back(static_cast<uint8_t>(std::lround(128 + 127 * v)));
+            else
+                PutLe(samples, static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * v))),
+                      2);
+        }
+    }
+    std::vector<uint8_t> w;
+    PutText(w, "RIFF");
+    PutLe(w, static_cast<uint32_t>(36 + samples.size()), 4);
+    PutText(w, "WAVEfmt ");
+    PutLe(w, 16, 4);
+    PutLe(w, format, 2);
+    PutLe(w, channels, 2);
+    PutLe(w, rate, 4);
+    PutLe(w, rate * channels * bits / 8, 4);
+    PutLe(w, channels * bits / 8u, 2);
+    PutLe(w, bits, 2);
+    PutText(w, "data");
+    PutLe(w, static_cast<uint32_t>(samples.size()), 4);
+    w.insert(w.end(), samples.begin(), samples.end());
+    return w;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<uint8_t> Driver() {
+    std::vector<uint8_t> d(2000, 0);
+    d[0] = 0xE9;
+    std::memcpy(d.data() + 3, "CT-VOICE", 8);
+    return d;
+}
+
+class TacvocTest : public test::MachineTest {
+protected:
+    // tacvoc IN.wav OUT.VOC in the data folder; its exit code, its error output in *errors.
+    int Tacvoc(const std::string& options, const std::string& wav, const std::string& voc,
+               std::string* errors = nullptr) {
+        const std::string command = std::string(ORV_TACVOC) + " " + options + " " +
+                                    (dataDir / wav).string() + " " + (dataDir / voc).string() +
+                                    " >/dev/null 2>" + (dataDir / "errors.txt").string();
+        const int status = std::system(command.c_str());
+        if (errors)
+            *errors = ReadAll(dataDir / "errors.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Plays a voice file through the driver as the demo does; the mixed left channel.
+    std::vector<int16_t> Play(const std::string& voc) {
+        LoadDefaults();
+        DemoSettings.SbPresent = 'Y';
+        DemoSettings.VoiceDevice = 7;
+        WriteFile("SB.DRV", Driver());
+        InitVoices();
+        EXPECT_TRUE(VoiceDriverReady());
+        PlayVoiceFile(voc);
+        std::vector<int16_t> left, out(2 * 441);
+        while (VoiceStatus.load() != 0 && left.size() < 20 * pc::kMixRate) {
+            pc::MixAudio(out.data(), 441);
+            for (size_t i = 0; i < 441; ++i)
+                left.push_back(out[2 * i]);
+        }
+        return left;
+    }
+};
+
+// A 16-bit stereo WAV at 22050 Hz (the rate a card's time constant cannot give exactly) and an
+// 8-bit mono one at 8000 Hz: both play for their length at their pitch, loud.
+TEST_F(TacvocTest, AWavBecomesAVoiceThatPlaysAtItsPitchAndLength) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels, bits;
+    } cases[] = {{22050, 2, 16}, {8000, 1, 8}, {44100, 1, 16}};
+    for (const Case& c : cases) {
+        WriteFile("IN.wav", SineWav(c.rate, c.channels, c.bits, 1.0, 440, 0.5));
+        ASSERT_EQ(Tacvoc("", "IN.wav", "OUT.VOC"), 0) << c.rate;
+        const std::string voc = ReadAll(dataDir / "OUT.VOC");
+        ASSERT_GT(voc.size(), 33u);
+        EXPECT_EQ(voc.substr(0, 20), std::string("Creative Voice File\x1A", 20));
+        EXPECT_EQ(voc[26], 1) << "one sound block";
+        EXPECT_EQ(voc[31], 0) << "8-bit unsigned PCM";
+        EXPECT_EQ(voc.back(), 0) << "the terminator";
+        const std::vector<int16_t> heard = Play("OUT.VOC");
+        EXPECT_NEAR(static_cast<double>(heard.size()) / pc::kMixRate, 1.0, 0.011) << c.rate;
+        // The pitch from the zero crossings between the first and the last.
+        size_t first = 0, last = 0, crossings = 0;
+        double level = 0;
+        for (size_t i = 1; i < heard.size(); ++i) {
+            level += std::abs(heard[i]);
+            if ((heard[i - 1] < 0) == (heard[i] < 0))
+                continue;
+            first = crossings++ == 0 ? i : first;
+            last = i;
+        }
+        const double hz =
+            (crossings - 1) / 2.0 / (static_cast<double>(last - first) / pc::kMixRate);
+        EXPECT_NEAR(hz, 440, 0.5) << c.rate << " Hz: the pitch";
+        EXPECT_GT(level / heard.size(), 5000) << c.rate;
+        if (c.bits == 8) { // at a rate the card gives exactly: the samples pass unchanged
+            const std::vector<uint8_t> wav = SineWav(c.rate, c.channels, c.bits, 1.0, 440, 0.5);
+            EXPECT_TRUE(voc.substr(32, 8000) == std::string(wav.begin() + 44, wav.end()));
+        }
+    }
+}
+
+// 7.5 s at 8000 Hz is a 60033-byte voice: written, with a warning that says what the demo
+// plays of it (its first 6.00 s), which the driver then does.
+TEST_F(TacvocTest, AVoiceLongerThanTheBufferIsWrittenWithAWarning) {
+    WriteFile("LONG.wav", SineWav(8000, 1, 16, 7.5, 300, 0.5));
+    std::string errors;
+    ASSERT_EQ(Tacvoc("", "LONG.wav", "LONG.VOC", &errors), 0);
+    EXPECT_EQ(std::filesystem::file_size(dataDir / "LONG.VOC"), 60033u);
+    EXPECT_NE(errors.find("60033 bytes, more than the 48000 a voice may have: the demo plays its "
+                          "first 6.00 s of 7.50 s (all of it fits at --rate 6369)"),
+              std::string::npos)
+        << errors;
+    EXPECT_NEAR(static_cast<double>(Play("LONG.VOC").size()) / pc::kMixRate, 47968 / 8000.0, 0.011);
+    ASSERT_EQ(Tacvoc("--rate 6369", "LONG.wav", "FITS.VOC", &errors), 0);
+    EXPECT_LE(std::filesystem::file_size(dataDir / "FITS.VOC"), 48000u);
+    EXPECT_EQ(errors, "");
+}
+
+// What the driver would play as silence, or what tacvoc cannot read, gives no voice at all.
+TEST_F(TacvocTest, SilenceAndUnreadableWavsAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> wav;
+        const char* says;
+    } cases[] = {
+        {"digital silence", SineWav(11025, 1, 16, 0.5, 440, 0.0), "would be silence at 8 bits"},
+        {"-60 dBFS", SineWav(11025, 2, 16, 0.5, 440, 0.001), "would be silence at 8 bits"},
+        {"no samples", SineWav(11025, 1, 16, 0.0, 440, 0.5), "holds no sound"},
+        {"IMA ADPCM", SineWav(11025, 1, 16, 0.5, 440, 0.5, 0x11), "compressed WAV (format 17)"},
+        {"not a WAV", std::vector<uint8_t>(100, 'x'), "is not a WAV file"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("BAD.wav", c.wav);
+        std::string errors;
+        EXPECT_EQ(Tacvoc("", "BAD.wav", "BAD.VOC", &errors), 1) << c.what;
+        EXPECT_NE(errors.find(c.says), std::string::npos) << c.what << ": " << errors;
+        EXPECT_FALSE(std::filesystem::exists(dataDir / "BAD.VOC")) << c.what;
+    }
+    WriteFile("IN.wav", SineWav(8000, 1, 8, 0.1, 440, 0.5));
+    EXPECT_EQ(Tacvoc("--rate 3000", "IN.wav", "OUT.VOC"), 2);
+}
+
+} // namespace
