@@ -4,7 +4,8 @@
 //   REVIEW/strips/zone-N.png eight frames spread over part N's own frames (after its
 //                            announcement and title), in two rows of four;
 //   REVIEW/montage.png       the default run (/SB, no input) from the start to the menu, one
-//                            frame every 5 seconds.
+//                            frame every 5 seconds;
+//   REVIEW/parts.md          how long each part lasts, as the README's table of the parts.
 // Each part runs from its menu zone with --part N /SB --seed 1; a first run finds where the
 // part shows (from the files it opens), a second one shoots the frames.
 #include <algorithm>
@@ -89,6 +90,7 @@ std::vector<std::string> Shoot(const std::string& show86, std::vector<std::strin
 
 struct ZoneShots {
     std::string error;
+    uint64_t frames = 0;     // the part with its announcement and title
     std::string middle;      // the frame for parts.png
     std::vector<Tile> strip; // eight frames
 };
@@ -106,6 +108,7 @@ ZoneShots ShootZone(const std::string& show86, const std::string& data, const Zo
         shots.error = "zone " + std::to_string(z.number) + ": the part's end was not found";
         return shots;
     }
+    shots.frames = span.end - span.start;
     std::vector<uint64_t> frames;
     for (int i = 0; i < 8; ++i)
         frames.push_back(span.own + (2 * i + 1) * (span.end - span.own) / 16);
@@ -169,12 +172,21 @@ int main(int argc, char** argv) {
     });
 
     std::vector<Tile> middles;
+    std::string table =
+        "| zone | part | frames with its announcement and title (/SB) | at 70.086 Hz |\n"
+        "|---|---|---|---|\n";
     for (size_t i = 0; i < jobs.size(); ++i) {
         ZoneShots z = jobs[i].get();
         if (!z.error.empty()) {
             std::fprintf(stderr, "orv_review: %s\n", z.error.c_str());
             return 1;
         }
+        char row[160];
+        const double seconds = static_cast<double>(z.frames) / 70.086;
+        std::snprintf(row, sizeof row, "| %d | %s | %llu | %d min %02d s |\n", kZones[i].number,
+                      kZones[i].name, static_cast<unsigned long long>(z.frames),
+                      static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
+        table += row;
         middles.push_back({std::to_string(kZones[i].number) + " " + kZones[i].name, z.middle});
         const std::string out =
             (strips / ("zone-" + std::to_string(kZones[i].number) + ".png")).string();
@@ -190,6 +202,11 @@ int main(int argc, char** argv) {
     const std::vector<Tile> run = montage.get();
     if (run.empty() || !WriteSheet((review / "montage.png").string(), run, 6, &error)) {
         std::fprintf(stderr, "orv_review: the default run could not be shot %s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* md = std::fopen((review / "parts.md").string().c_str(), "w");
+    if (!md || std::fputs(table.c_str(), md) < 0 || std::fclose(md) != 0) {
+        std::fprintf(stderr, "orv_review: cannot write parts.md\n");
         return 1;
     }
     fs::remove_all(shots);
