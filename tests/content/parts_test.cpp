@@ -1,6 +1,7 @@
 // The effect parts' content pack: file sizes and formats, the rules each picture, palette,
 // path and sprite file must keep for the part that reads it, and determinism.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -341,7 +342,8 @@ TEST(PartsContent, CreditsFontHasEveryGlyphAndABlankCell) {
 }
 
 TEST(PartsContent, GenerationIsDeterministic) {
-    const fs::path root = fs::temp_directory_path() / "orv_parts_determinism";
+    const fs::path root =
+        fs::temp_directory_path() / ("orv_parts_determinism_" + std::to_string(::getpid()));
     fs::remove_all(root);
     const content::Context a{root / "a" / "data", root / "a" / "review"};
     const content::Context b{root / "b" / "data", root / "b" / "review"};

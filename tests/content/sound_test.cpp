@@ -2,6 +2,7 @@
 // channels, last as long as their part needs, loop to their intended order, and are
 // rendered to review/<NAME>.wav), the voice files' layout, the driver files, the composer's
 // tunes and the instruments' tuning, and the determinism of the whole group.
+#include <unistd.h>
 #include <xmp.h>
 
 #include <gtest/gtest.h>
@@ -355,7 +356,8 @@ TEST(DriverFiles, CarryTheSignatureWithinTheirBlocks) {
 }
 
 TEST(SoundContent, IsTheSameOnEveryRun) {
-    const fs::path root = fs::temp_directory_path() / "orv_sound_determinism";
+    const fs::path root =
+        fs::temp_directory_path() / ("orv_sound_determinism_" + std::to_string(::getpid()));
     fs::remove_all(root);
     for (const char* run : {"a", "b"}) {
         const content::Context ctx{root / run / "data", root / run / "review"};

@@ -1,6 +1,7 @@
 // The users' converter: a picture to PNG and back gives the same picture, and the PNGs people
 // have (16-bit, with alpha, at twice the size) become the picture a viewer shows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -80,7 +81,7 @@ class TacpngTest : public ::testing::Test {
 protected:
     void SetUp() override {
         work = fs::temp_directory_path() /
-               (std::string("orv-tacpng-") +
+               (std::string("orv-tacpng-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(work);
         fs::create_directories(work);

@@ -1,5 +1,6 @@
 // show86 and setup as a viewer meets them: the real programs, run headless.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
         work = fs::temp_directory_path() /
-               (std::string("orv-scenario-") +
+               (std::string("orv-scenario-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(work);
         fs::create_directories(work / "data");

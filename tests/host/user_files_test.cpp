@@ -1,6 +1,7 @@
 // The viewer's own files in the data folder, met as the viewer meets them: show86 run headless
 // on a copy of the content pack with one file replaced.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,7 @@ class UserFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         work = fs::temp_directory_path() /
-               (std::string("orv-user-files-") +
+               (std::string("orv-user-files-") + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(work);
         fs::create_directories(work);

@@ -1,6 +1,7 @@
 #include "tests/support/machine_fixture.h"
 
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/dos.h"
 
@@ -15,7 +16,8 @@ void RecordingHost::FrameDone(uint64_t number) {
 void MachineTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dataDir = std::filesystem::temp_directory_path() /
-              (std::string("orv-test-") + info->test_suite_name() + "-" + info->name());
+              (std::string("orv-test-") + std::to_string(::getpid()) + "-" +
+               info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     pc::PowerOn(pc::MachineConfig{}, &host);
