@@ -115,6 +115,31 @@ TEST(PartsContent, PicturesStayInsideTheirCyclingRanges) {
     }
 }
 
+double Luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// Each shade line adds 2 to the index of its pixels: entry 2 is one line, 4 two lines. One line
+// must already glow red, two full red; the glow turns yellow by 10 and white by 16, and never
+// jumps from one entry to the next.
+TEST(PartsContent, RedLightGlowsFromTheFirstLineToWhite) {
+    const auto pal = Data("RedLight.Pal");
+    const Rgb two = Entry(pal, false, 2), four = Entry(pal, false, 4);
+    const Rgb ten = Entry(pal, false, 10), sixteen = Entry(pal, false, 16);
+    EXPECT_GE(two.r, 36);
+    EXPECT_LE(two.g + two.b, 6);
+    EXPECT_EQ(four.r, 63);
+    EXPECT_LE(four.g + four.b, 12);
+    EXPECT_GE(ten.r + ten.g, 118);
+    EXPECT_LE(ten.b, 16);
+    EXPECT_GE(std::min({sixteen.r, sixteen.g, sixteen.b}), 60);
+    for (int i = 1; i < 256; ++i) {
+        const Rgb a = Entry(pal, false, i - 1), b = Entry(pal, false, i);
+        if (i <= 16) {
+            EXPECT_GE(Luminance(b), Luminance(a)) << "entry " << i;
+        }
+        EXPECT_LE(Distance(a, b), 30) << "entry " << i;
+    }
+}
+
 TEST(PartsContent, LogoLeavesRowColoursAroundItAndJokeLightsOnlyThreeEntries) {
     const auto logo = Data("HEREWER3.TAC");
     int logo_pixels = 0;
