@@ -96,6 +96,41 @@ TEST(MenuContent, CycledRangesAreSeamless) {
     }
 }
 
+// The lighthouse is zone 2, (72, 22)-(87, 78): its name runs down the tower in the tower's red
+// (entry 250), one 5-row letter under the other, "THE", a wider gap, "BOBS", all strictly
+// inside the zone and clear of the door at the foot.
+TEST(MenuContent, LighthouseReadsTheBobsInsideItsZone) {
+    const Tac t("CIRC1.TAC");
+    constexpr int kTowerRed = 250;
+    std::vector<std::pair<int, int>> letters; // first and last row of each run of red rows
+    for (int y = 23; y <= 77; ++y) {
+        bool red = false;
+        for (int x = 73; x <= 86; ++x)
+            red = red || t.Pixel(x, y) == kTowerRed;
+        if (!red)
+            continue;
+        if (!letters.empty() && letters.back().second == y - 1)
+            letters.back().second = y;
+        else
+            letters.emplace_back(y, y);
+    }
+    ASSERT_EQ(letters.size(), 7u);
+    for (const auto& [first, last] : letters)
+        EXPECT_EQ(last - first, 4) << "letter from row " << first;
+    const int wordGap = letters[3].first - letters[2].second;
+    for (size_t i = 1; i < letters.size(); ++i)
+        if (i != 3) {
+            EXPECT_LT(letters[i].first - letters[i - 1].second, wordGap) << "letter " << i;
+        }
+    EXPECT_LE(letters.back().second, 73) << "the last letter reaches the door";
+    // Nothing of the name lies beside the zone, on the headland around the tower.
+    for (int y = 23; y <= 77; ++y)
+        for (int x = 40; x < 120; ++x)
+            if (x <= 72 || x >= 87) {
+                EXPECT_NE(t.Pixel(x, y), kTowerRed) << x << "," << y;
+            }
+}
+
 TEST(MenuContent, CloudsUseOnlyTheCycledColours) {
     const Tac t("CLOUDS.TAC");
     EXPECT_TRUE(std::all_of(t.bytes.begin() + 769, t.bytes.end(),
