@@ -157,6 +157,28 @@ TEST(MenuContent, SpriteSheetIsTransparentOutsideItsEightFrames) {
     }
 }
 
+// The saucer's rim lights are entries of the warm range 209..223, which the menu rotates every
+// frame: lights in at least three phases of it chase along the rim. Every flying frame has them.
+TEST(MenuContent, UfoRimLightsSitOnTheRotatedWarmRange) {
+    const Tac t("MAINSPR2.TAC");
+    const std::array<std::array<int, 2>, 6> flying = {
+        {{1, 1}, {80, 1}, {159, 1}, {1, 28}, {80, 28}, {159, 28}}};
+    for (const auto& f : flying) {
+        SCOPED_TRACE("frame at " + std::to_string(f[0]) + "," + std::to_string(f[1]));
+        std::array<int, 256> used{};
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 78; ++x)
+                ++used[t.Pixel(f[0] + x, f[1] + y)];
+        int lights = 0, phases = 0;
+        for (int i = 209; i <= 223; ++i) {
+            lights += used[i];
+            phases += used[i] > 0;
+        }
+        EXPECT_GE(lights, 16);
+        EXPECT_GE(phases, 3);
+    }
+}
+
 TEST(MenuContent, MagmaTitleTurnsRedOnlyWhenItsRedAndBlueAreSwapped) {
     const Tac t("Magma.TIT");
     long red = 0, blue = 0; // as stored, weighted by how often each colour is used
