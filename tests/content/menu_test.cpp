@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "content/common/content.h"
+#include "content/menu/logo.h"
 
 namespace {
 
@@ -187,6 +190,40 @@ TEST(MenuContent, MagmaTitleTurnsRedOnlyWhenItsRedAndBlueAreSwapped) {
         blue += t.Channel(t.bytes[p], 2);
     }
     EXPECT_GT(blue, 2 * red);
+}
+
+// The titles' letters are painted from a signed distance field of their ink: it must measure
+// true distances, inside and outside, for upright and for turned shapes.
+TEST(LogoField, MeasuresDistancesToTheInksEdge) {
+    using namespace content::menu;
+    Ink disc;
+    StampDisc(disc, 100, 100, 20);
+    const Field f = ToField(disc, 20);
+    // Pixel middles at (x + 0.5, y + 0.5): inside, on and outside the circle.
+    for (const auto& [x, y] : {std::pair{100, 100},
+                               {110, 100},
+                               {100, 115},
+                               {130, 100},
+                               {100, 79},
+                               {86, 86},
+                               {115, 113}}) {
+        const double expected = 20.0 - std::hypot(x + 0.5 - 100, y + 0.5 - 100);
+        EXPECT_NEAR(f.At(x, y), expected, 0.5) << x << "," << y;
+    }
+    EXPECT_EQ(f.At(10, 10), -kFar) << "beyond the reach";
+
+    // A 40 x 10 bar turned a quarter turn stands 10 wide and 40 tall.
+    content::Mask bar;
+    bar.width = 40 * kFine;
+    bar.height = 10 * kFine;
+    bar.cover.assign(static_cast<size_t>(bar.width) * bar.height, 255);
+    Ink turned;
+    Stamp(turned, bar, 160, 100, std::numbers::pi / 2);
+    const Field g = ToField(turned, 8);
+    EXPECT_NEAR(g.At(160, 100), 5.0, 0.6);
+    EXPECT_NEAR(g.At(160, 118), 1.5, 0.6);
+    EXPECT_NEAR(g.At(170, 100), -5.0, 0.6);
+    EXPECT_LT(g.At(160, 124), 0.0);
 }
 
 TEST(MenuContent, GeneratesTheSameBytesEveryTime) {
