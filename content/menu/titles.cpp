@@ -372,7 +372,7 @@ void FirePlasma(Picture& p) {
     std::vector<double> draught(320);
     for (int step = 0; step < 120; ++step) {
         for (int x = 0; x < 320; ++x) // hotter and cooler columns, shifting slowly
-            draught[x] = 0.2 + tongues.Fbm(x / 6.0, step / 40.0, 2);
+            draught[x] = std::max(0.0, 1.9 * tongues.Fbm(x / 5.0, step / 25.0, 2) - 0.55);
         for (int i = 0; i < 64000; ++i)
             if (f.d[i] > 0.5)
                 heat[i] = (rng.Chance(0.5) ? 1.0 : 0.1) * draught[i % 320];
@@ -383,7 +383,7 @@ void FirePlasma(Picture& p) {
                 const double mean = (heat[i + 319 + drift] + heat[i + 320 + drift] +
                                      heat[i + 321 + drift] + heat[i + 640]) /
                                     4;
-                next[i] = std::max(0.0, mean - 0.0015 - 0.006 * rng.Unit());
+                next[i] = std::max(0.0, mean - 0.001 - 0.0045 * rng.Unit());
             }
         std::swap(heat, next);
     }
@@ -391,7 +391,7 @@ void FirePlasma(Picture& p) {
         for (int x = 0; x < 320; ++x) {
             const double h = heat[y * 320 + x];
             if (h > 0.06 && f.At(x, y) <= -1.5)
-                Put(p, x, y, DitherRamp(std::min(1.0, h * 1.5), kL, kLN, x, y));
+                Put(p, x, y, DitherRamp(std::min(1.0, h * 1.9), kL, kLN, x, y));
         }
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
