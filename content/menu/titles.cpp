@@ -1,10 +1,11 @@
-// The fourteen part titles (*.TIT): a logo per part over a background of its own. Every logo is
-// lettered its own way from a distance field of its letters (content/menu/logo.h): cartoon
-// balloon letters, letters of fire, of copper bars, of marble, of tiles, of chrome, of chiselled
-// gold, of balls, extruded sign letters, letters of shaded lines, a trail of bobs, a marquee,
-// a ransom note and cooling lava. Edge pixels take in-between entries of ramps placed for them
-// (a face's ramp starts at its outline's colour, a paper's ramp runs to its ink), shadows darken
-// the background along its own ramps.
+// The fourteen part titles (*.TIT): a logo per part over a background of its own, each lettered
+// its own way: cartoon balloon letters, letters of fire, of copper bars, of marble, of chrome, of
+// chiselled gold, extruded sign letters, letters of shaded lines, a trail of bobs, a marquee, a
+// ransom note and cooling lava, all painted from a distance field of their letters
+// (content/menu/logo.h); tiles and balls laid on the cells of a hand-drawn block font. Edge
+// pixels take in-between entries of ramps placed for them (a face's ramp starts at its
+// outline's colour, a paper's ramp runs to its ink); shadows darken the background along its
+// own ramps.
 //
 // Palette layout shared by the titles (each uses what it needs): 0 black, 1..63 background
 // ramp A, 64..95 background ramp B, 96..159 the letters' main ramp, 160..191 and 192..223 two
@@ -251,11 +252,13 @@ void FunPart(Picture& p) {
             }
     }
     // Two rolling hills with a lit rim and a dark edge, flowers on the near one.
+    auto nearHill = [](int x) {
+        return 150 + static_cast<int>(10 * std::sin(x / 52.0 + 3.0) + 4 * std::sin(x / 17.0));
+    };
     for (int layer = 0; layer < 2; ++layer)
         for (int x = 0; x < 320; ++x) {
-            const int top = layer == 0 ? 124 + static_cast<int>(9 * std::sin(x / 38.0 + 1.0))
-                                       : 150 + static_cast<int>(10 * std::sin(x / 52.0 + 3.0) +
-                                                                4 * std::sin(x / 17.0));
+            const int top =
+                layer == 0 ? 124 + static_cast<int>(9 * std::sin(x / 38.0 + 1.0)) : nearHill(x);
             for (int y = top; y < 200; ++y) {
                 const double t =
                     (layer == 0 ? 0.55 : 0.85) - (y - top) / 110.0 + (y - top < 3 ? 0.15 : 0.0);
@@ -341,8 +344,7 @@ void FunPart(Picture& p) {
                 uRight = std::max(uRight, x);
             }
     sprite("16-20.L36", uLeft - 1, uTop);
-    sprite("16-20.L28", 26,
-           152 + static_cast<int>(10 * std::sin(34 / 52.0 + 3.0) + 4 * std::sin(34 / 17.0)));
+    sprite("16-20.L28", 26, nearHill(34) + 2);
     sprite("10-14.L24", 22, 84);
     Credit(p, {{63, 63, 63}, {40, 44, 52}, {20, 22, 30}}, {2, 8, 2});
 }
@@ -444,7 +446,7 @@ void PlasmaBars(Picture& p) {
     Stamp(ink, FineText("BARS", bars), 160, 128);
     const Field f = ToField(ink);
     Shadow(p, f, 4, 4, 1.5, 2.0, 0.8);
-    const auto [top, bottom] = Rows(f);
+    const int top = Rows(f).first;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const double d = f.At(x, y);
@@ -465,7 +467,6 @@ void PlasmaBars(Picture& p) {
                 Put(p, x, y, DitherRamp(0.1 + 0.9 * t, kL + 16 * (((bar % 4) + 4) % 4), 16, x, y));
             }
         }
-    (void)bottom;
     Credit(p, {{63, 63, 63}, {44, 40, 58}, {22, 16, 34}}, {2, 0, 4});
 }
 
@@ -992,15 +993,7 @@ void Joke(Picture& p) {
     const std::array<Cutout, 4> cutouts = {{
         {'J', kSerifBoldItalic, {63, 63, 58}, {4, 4, 8}, -0.16, 58, 88, 62, 86},
         {'O', kSansBold, {63, 56, 14}, {50, 4, 6}, 0.1, 128, 100, 72, 76},
-        {'K',
-         "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-         {60, 34, 44},
-         {4, 8, 40},
-         -0.07,
-         198,
-         82,
-         66,
-         82},
+        {'K', kSansMonoBold, {60, 34, 44}, {4, 8, 40}, -0.07, 198, 82, 66, 82},
         {'E', kSerifBold, {36, 56, 62}, {40, 0, 20}, 0.14, 264, 104, 60, 80},
     }};
     for (size_t i = 0; i < cutouts.size(); ++i) {
