@@ -22,6 +22,8 @@ inline constexpr const char* kSerifBoldItalic =
     "/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf";
 inline constexpr const char* kSansCondensedBold =
     "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
+inline constexpr const char* kSansMonoBold =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 
 // Coverage of a rendered text, 0 (empty) to 255 (full ink), tight around the ink.
 struct Mask {

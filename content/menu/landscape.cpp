@@ -279,11 +279,12 @@ void Headland(Canvas& c) {
 
 void Lighthouse(Canvas& c) {
     const int cx = 79;
+    const int lamp = 22; // the lamp's middle row
     // Beam: two dithered wedges from the lamp; the index runs with the distance, so rotating
     // the beacon range sends pulses of light outwards.
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 200; ++x) {
-            const double dx = x - cx, dy = y - 28;
+            const double dx = x - cx, dy = y - lamp;
             const double dist = std::sqrt(dx * dx + dy * dy);
             if (dist < 6 || dist > 110)
                 continue;
@@ -299,36 +300,38 @@ void Lighthouse(Canvas& c) {
             if (under < kSky + kSkyN || (under >= kCloud && under < kStar + kStarN))
                 c.Set(x, y, kBeacon + static_cast<int>(dist / 4) % kBeaconN);
         }
-    // Tower: white stone tapering from 13 to 9 pixels, with its name in red down the front.
-    for (int y = 34; y <= 77; ++y) {
-        const int hw = 4 + (y - 34) * 2 / 43;
+    // Tower: white stone tapering from 13 to 9 pixels, with its name in red down the front:
+    // THE, a gap, BOBS, each letter 5 rows and one row apart, all above the door.
+    for (int y = 28; y <= 77; ++y) {
+        const int hw = 4 + (y - 28) * 2 / 49;
         for (int x = cx - hw; x <= cx + hw; ++x) {
             const double u = static_cast<double>(x - (cx - hw)) / (2 * hw);
             c.Set(x, y, u > 0.75 ? kStone + 14 : (u < 0.12 ? kStone + 18 : kTowerWhite));
         }
     }
-    int y = 35;
+    int y = 30;
     for (const char ch : std::string("THE")) {
         DrawTinyTextCentred(c, cx, y, std::string(1, ch), kTowerRed);
         y += 6;
     }
-    y += 1;
-    for (const char ch : std::string("BOBS")) {
+    y += 2;
+    for (const char ch : std::string("BOBS")) { // the last S ends on row 72
         DrawTinyTextCentred(c, cx, y, std::string(1, ch), kTowerRed);
         y += 6;
     }
-    c.Rect(cx - 1, 75, cx + 1, 77, kWood + 2); // door
-    c.Rect(cx - 6, 32, cx + 6, 33, kIron + 3); // gallery
+    c.Rect(cx - 1, 74, cx + 1, 77, kWood + 2); // door
+    c.Set(cx, 74, kStone + 14);                // its arch
+    c.Rect(cx - 6, 26, cx + 6, 27, kIron + 3); // gallery
     for (int x = cx - 6; x <= cx + 6; x += 2)
-        c.Set(x, 31, kIron + 5);
-    c.Rect(cx - 3, 25, cx + 3, 31, kIron + 2); // lantern room
-    c.Rect(cx - 2, 26, cx + 2, 30, kBeacon + 1);
-    c.Rect(cx - 1, 27, cx + 1, 29, kLamp);
-    c.Set(cx - 2, 26, kBeacon + 5);
-    c.Set(cx + 2, 30, kBeacon + 6);
-    c.Rect(cx - 3, 24, cx + 3, 24, kTowerRed);
-    c.Rect(cx - 2, 23, cx + 2, 23, kTowerRed);
-    c.Set(cx, 22, kIron + 4);
+        c.Set(x, 25, kIron + 5);
+    c.Rect(cx - 3, lamp - 3, cx + 3, lamp + 3, kIron + 2); // lantern room
+    c.Rect(cx - 2, lamp - 2, cx + 2, lamp + 2, kBeacon + 1);
+    c.Rect(cx - 1, lamp - 1, cx + 1, lamp + 1, kLamp);
+    c.Set(cx - 2, lamp - 2, kBeacon + 5);
+    c.Set(cx + 2, lamp + 2, kBeacon + 6);
+    c.Rect(cx - 3, lamp - 4, cx + 3, lamp - 4, kTowerRed);
+    c.Rect(cx - 2, lamp - 5, cx + 2, lamp - 5, kTowerRed);
+    c.Set(cx, lamp - 6, kIron + 4);
 }
 
 void BallsBoat(Canvas& c) {

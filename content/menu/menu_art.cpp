@@ -52,6 +52,12 @@ int DitherRamp(double t, int first, int count, int x, int y) {
     return first + std::min(base, count - 1);
 }
 
+void Fill(Picture& picture, const std::function<double(int x, int y)>& t, int first, int count) {
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            picture.At(x, y) = static_cast<uint8_t>(DitherRamp(t(x, y), first, count, x, y));
+}
+
 void Canvas::Rect(int x0, int y0, int x1, int y1, int c) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ int Bayer4(int x, int y);
 // Entry of a ramp first .. first + count - 1 for t in 0 .. 1, ordered-dithered between
 // neighbouring entries so that a gradient shows no hard bands.
 int DitherRamp(double t, int first, int count, int x, int y);
+
+// Sets every pixel of the picture to the ramp entry first..first + count - 1 for t(x, y) in 0..1,
+// ordered-dithered.
+void Fill(Picture& picture, const std::function<double(int x, int y)>& t, int first, int count);
 
 // A rectangle of palette indices.
 struct Canvas {

@@ -14,7 +14,7 @@ namespace content::parts {
 
 using Palette = std::array<uint8_t, 768>;
 
-// One stop of a colour ramp: position 0..1 and a 6-bit colour.
+// One stop of a colour ramp: its position (0..1, or any rising scale) and a 6-bit colour.
 struct Stop {
     double at;
     double r, g, b;

@@ -28,16 +28,17 @@ void WritePair(const Context& ctx, const std::string& shape, const Curve& first,
     WriteMos(ctx, shape + "2.MOS", pb.x, pb.y);
 }
 
-// Overlap count c (the index is 2c) to a red glow: black, deep red, red, orange, yellow,
-// white; the odd entries between take the mean of their neighbours.
+// Every line adds 2 to the index of its pixels, so most lit pixels sit at 2 (one line), 4 or 6;
+// the glow must be bright from the first line on: red at 2, full red by 4, through orange to
+// yellow by 10 and white by 16, where the cores of the fans meet. Higher counts stay white;
+// the odd entries fall between their neighbours.
 Palette RedLight() {
+    const std::vector<Stop> glow = {{0, 0, 0, 0},     {2, 42, 0, 0},     {4, 63, 5, 0},
+                                    {7, 63, 32, 0},   {10, 63, 60, 6},   {13, 63, 63, 38},
+                                    {16, 63, 63, 63}, {255, 63, 63, 63}};
     Palette pal{};
-    const std::vector<Stop> glow = {{0, 0, 0, 0},      {0.03, 30, 0, 0},   {0.12, 52, 4, 0},
-                                    {0.25, 63, 24, 2}, {0.45, 63, 48, 10}, {0.7, 63, 63, 44},
-                                    {1, 63, 63, 63}};
     for (int i = 1; i < 256; ++i) {
-        const double count = i / 2.0;
-        const auto c = RampAt(glow, std::min(1.0, count / 40.0));
+        const auto c = RampAt(glow, i);
         SetEntry(pal, i, c[0], c[1], c[2]);
     }
     return pal;

@@ -1,5 +1,6 @@
 // Tekno: the water picture and six tunnels and spirals, all drawn as indices into cyclic
 // ramps so that rotating the ramp makes the motion.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,14 +12,43 @@ namespace content::parts {
 
 namespace {
 
+// The phase's rate of change at (x, y), in ramp turns per pixel. The forward and the backward
+// difference are each unwrapped to the nearest whole turn (an angle term jumps by whole turns
+// where atan2 wraps), and the smaller of the two is taken on each axis, so that a deliberate
+// edge of the pattern (a checker step) does not count as a fast change.
+double PhaseRate(const std::function<double(double x, double y)>& phase, double x, double y) {
+    constexpr double h = 1.0 / 16;
+    const double p = phase(x, y);
+    if (std::isnan(p) || std::isnan(phase(x - h, y)) || std::isnan(phase(x + h, y)) ||
+        std::isnan(phase(x, y - h)) || std::isnan(phase(x, y + h)))
+        return HUGE_VAL; // next to the undrawn far end
+    auto slope = [&](double dx, double dy) {
+        auto turns = [](double d) { return std::fabs(d - std::round(d)); };
+        return std::min(turns(phase(x + dx, y + dy) - p), turns(p - phase(x - dx, y - dy))) / h;
+    };
+    return std::hypot(slope(h, 0), slope(0, h));
+}
+
 // Draws phase(x, y) (in ramp turns; only the fraction counts) as indices first..first+count-1;
-// a phase of NaN leaves colour 0.
-void DrawPhase(Picture& pic, int first, int count,
+// a phase of NaN leaves colour 0. `waves` is the number of colour waves the ramp holds. Where
+// the colour would change by more than 0.3 of a wave from one pixel to the next (near the
+// centre of a spiral or far down a tunnel), a pixel cannot show it: there the picture fades to
+// colour 0 through an ordered dither instead of breaking into moire.
+void DrawPhase(Picture& pic, int first, int count, int waves,
                const std::function<double(double x, double y)>& phase) {
+    constexpr double kClear = 0.3, kLost = 0.6; // colour waves per pixel
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const double p = phase(x + 0.5, y + 0.5);
             if (std::isnan(p)) { // the dark far end of a tunnel, outside the cycling range
+                pic.At(x, y) = 0;
+                continue;
+            }
+            const double rate = waves * PhaseRate(phase, x + 0.5, y + 0.5);
+            const double dark = std::clamp((rate - kClear) / (kLost - kClear), 0.0, 1.0);
+            if (dark * 16 > kBayer[y & 3][x & 3] + 0.5) {
                 pic.At(x, y) = 0;
                 continue;
             }
@@ -39,23 +69,33 @@ Polar2 ToPolar(double x, double y, double cx, double cy) {
     return {std::atan2(dy, dx) / (2 * kPi) + 0.5, std::hypot(dx, dy)};
 }
 
-// Water seen in perspective: wave fronts roll in from the horizon, bent by two cross swells;
-// the ramp holds five bands of deep blue through cyan to white foam.
+// Water seen in perspective: wave fronts roll in from the horizon towards the viewer, bent by
+// two cross swells. One band of deep blue through cyan to foam spans the whole range 1..255.
+// The part rotates the palette while it fades the picture in (64 steps), and a fade step only
+// raises a colour towards the target of the entry it stands on: every travelling colour keeps
+// the brightest target it met. A band of 255 entries lets a colour pass at most a quarter of
+// it, so the troughs stay dark on screen; a shorter band would let every colour reach the foam.
 void MakeWater(const Context& ctx) {
+    constexpr double kBandsPerDepth = 2.6;
     Picture pic;
-    DrawPhase(pic, 1, 255, [](double x, double y) {
-        // Distance to the row: bands about 20 pixels apart at the bottom, 2 at the horizon.
-        const double z = 847.0 / (y + 92.0);
+    DrawPhase(pic, 1, 255, 1, [](double x, double y) {
+        // Distance to the row, from about 6.5 at the horizon to 2.5 at the bottom: bands about
+        // 5 pixels apart at the top and 36 at the bottom. The index falls with the distance, so
+        // rotating the range up carries the bands towards the viewer.
+        const double z = 1000.0 / (y + 200.0 - 46.0);
         const double across = (x - 160) * z / 160.0;
-        return z + 0.06 * std::sin(across * 3 + z * 2) + 0.03 * std::sin(across * 7 - z * 5);
+        const double bent = z + 0.06 * std::sin(across * 3 + z * 2) +
+                            0.03 * std::sin(across * 7 - z * 5) +
+                            0.04 * std::sin(across * 1.3 - z * 0.7 + 1.0);
+        return -kBandsPerDepth * bent;
     });
-    const std::vector<Stop> band = {{0, 0, 4, 18},      {0.35, 2, 14, 40}, {0.6, 8, 30, 54},
-                                    {0.75, 30, 50, 62}, {0.8, 58, 62, 63}, {0.86, 20, 40, 58},
-                                    {1, 0, 4, 18}};
-    for (int i = 0; i < 255; ++i) {
-        const auto c = RampAt(band, std::fmod(i * 5.0 / 255.0, 1.0));
-        SetEntry(pic.palette, 1 + i, c[0], c[1], c[2]);
-    }
+    // Along the travel (rising index): the trough, the long back of the wave, the crest, then a
+    // quick fall; on screen the fade stretches the crest into a foam band ahead of it.
+    const std::vector<Stop> band = {{0, 0, 3, 14},      {0.30, 1, 8, 28},   {0.52, 3, 18, 44},
+                                    {0.64, 10, 34, 56}, {0.70, 34, 54, 62}, {0.72, 54, 62, 63},
+                                    {0.75, 26, 46, 60}, {0.82, 4, 16, 40},  {0.90, 0, 6, 22},
+                                    {1, 0, 3, 14}};
+    FillRamp(pic.palette, 1, 255, band, true);
     WriteTac(ctx, "WATER2.TAC", pic);
 }
 
@@ -71,7 +111,7 @@ void MakeTekno(const Context& ctx) {
     {
         // Four-armed spiral: index = 4 angle + radius / 40.
         Picture pic;
-        DrawPhase(pic, 1, 254, [](double x, double y) {
+        DrawPhase(pic, 1, 254, 1, [](double x, double y) {
             const Polar2 p = ToPolar(x, y, 160, 100);
             return 4 * p.angle + p.radius / 40.0;
         });
@@ -89,11 +129,11 @@ void MakeTekno(const Context& ctx) {
     {
         // Tunnel: depth 1/r runs along it, the angle twists it.
         Picture pic;
-        DrawPhase(pic, 1, 254, [](double x, double y) {
+        DrawPhase(pic, 1, 254, 2, [](double x, double y) {
             const Polar2 p = ToPolar(x, y, 160, 100);
             if (p.radius < 14)
                 return std::nan("");
-            return 2 * p.angle + 180.0 / p.radius;
+            return 2 * p.angle + 140.0 / p.radius;
         });
         RepeatRamp(
             pic.palette, 1, 254, 2,
@@ -104,7 +144,7 @@ void MakeTekno(const Context& ctx) {
     {
         // Two whirls round two centres, turning the same way.
         Picture pic;
-        DrawPhase(pic, 1, 254, [](double x, double y) {
+        DrawPhase(pic, 1, 254, 3, [](double x, double y) {
             const Polar2 a = ToPolar(x, y, 100, 100);
             const Polar2 b = ToPolar(x, y, 220, 100);
             return 3 * (a.angle + b.angle) + (a.radius + b.radius) / 60.0;
@@ -121,7 +161,7 @@ void MakeTekno(const Context& ctx) {
     {
         // Logarithmic spiral: index = 6 angle + 2.5 ln r, the arms widen outwards.
         Picture pic;
-        DrawPhase(pic, 1, 254, [](double x, double y) {
+        DrawPhase(pic, 1, 254, 2, [](double x, double y) {
             const Polar2 p = ToPolar(x, y, 160, 100);
             return 6 * p.angle + 2.5 * std::log(p.radius + 1.0);
         });
@@ -145,7 +185,7 @@ void MakeTekno(const Context& ctx) {
                     {0.75, 40, 0, 50},
                     {1, 4, 0, 16}});
         Picture pic;
-        DrawPhase(pic, 82, 78, [](double x, double y) {
+        DrawPhase(pic, 82, 78, 3, [](double x, double y) {
             const Polar2 p = ToPolar(x, y, 160, 100);
             if (p.radius < 16)
                 return std::nan("");
@@ -161,7 +201,7 @@ void MakeTekno(const Context& ctx) {
     {
         // Entries 1..128: a two-armed hypnotic spiral, index = 2 angle + r / 25.
         Picture pic;
-        DrawPhase(pic, 1, 128, [](double x, double y) {
+        DrawPhase(pic, 1, 128, 1, [](double x, double y) {
             const Polar2 p = ToPolar(x, y, 160, 100);
             return 2 * p.angle + p.radius / 25.0;
         });

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "content/common/content.h"
+#include "content/menu/logo.h"
 
 namespace {
 
@@ -96,6 +99,41 @@ TEST(MenuContent, CycledRangesAreSeamless) {
     }
 }
 
+// The lighthouse is zone 2, (72, 22)-(87, 78): its name runs down the tower in the tower's red
+// (entry 250), one 5-row letter under the other, "THE", a wider gap, "BOBS", all strictly
+// inside the zone and clear of the door at the foot.
+TEST(MenuContent, LighthouseReadsTheBobsInsideItsZone) {
+    const Tac t("CIRC1.TAC");
+    constexpr int kTowerRed = 250;
+    std::vector<std::pair<int, int>> letters; // first and last row of each run of red rows
+    for (int y = 23; y <= 77; ++y) {
+        bool red = false;
+        for (int x = 73; x <= 86; ++x)
+            red = red || t.Pixel(x, y) == kTowerRed;
+        if (!red)
+            continue;
+        if (!letters.empty() && letters.back().second == y - 1)
+            letters.back().second = y;
+        else
+            letters.emplace_back(y, y);
+    }
+    ASSERT_EQ(letters.size(), 7u);
+    for (const auto& [first, last] : letters)
+        EXPECT_EQ(last - first, 4) << "letter from row " << first;
+    const int wordGap = letters[3].first - letters[2].second;
+    for (size_t i = 1; i < letters.size(); ++i)
+        if (i != 3) {
+            EXPECT_LT(letters[i].first - letters[i - 1].second, wordGap) << "letter " << i;
+        }
+    EXPECT_LE(letters.back().second, 73) << "the last letter reaches the door";
+    // Nothing of the name lies beside the zone, on the headland around the tower.
+    for (int y = 23; y <= 77; ++y)
+        for (int x = 40; x < 120; ++x)
+            if (x <= 72 || x >= 87) {
+                EXPECT_NE(t.Pixel(x, y), kTowerRed) << x << "," << y;
+            }
+}
+
 TEST(MenuContent, CloudsUseOnlyTheCycledColours) {
     const Tac t("CLOUDS.TAC");
     EXPECT_TRUE(std::all_of(t.bytes.begin() + 769, t.bytes.end(),
@@ -122,6 +160,28 @@ TEST(MenuContent, SpriteSheetIsTransparentOutsideItsEightFrames) {
     }
 }
 
+// The saucer's rim lights are entries of the warm range 209..223, which the menu rotates every
+// frame: lights in at least three phases of it chase along the rim. Every flying frame has them.
+TEST(MenuContent, UfoRimLightsSitOnTheRotatedWarmRange) {
+    const Tac t("MAINSPR2.TAC");
+    const std::array<std::array<int, 2>, 6> flying = {
+        {{1, 1}, {80, 1}, {159, 1}, {1, 28}, {80, 28}, {159, 28}}};
+    for (const auto& f : flying) {
+        SCOPED_TRACE("frame at " + std::to_string(f[0]) + "," + std::to_string(f[1]));
+        std::array<int, 256> used{};
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 78; ++x)
+                ++used[t.Pixel(f[0] + x, f[1] + y)];
+        int lights = 0, phases = 0;
+        for (int i = 209; i <= 223; ++i) {
+            lights += used[i];
+            phases += used[i] > 0;
+        }
+        EXPECT_GE(lights, 16);
+        EXPECT_GE(phases, 3);
+    }
+}
+
 TEST(MenuContent, MagmaTitleTurnsRedOnlyWhenItsRedAndBlueAreSwapped) {
     const Tac t("Magma.TIT");
     long red = 0, blue = 0; // as stored, weighted by how often each colour is used
@@ -130,6 +190,40 @@ TEST(MenuContent, MagmaTitleTurnsRedOnlyWhenItsRedAndBlueAreSwapped) {
         blue += t.Channel(t.bytes[p], 2);
     }
     EXPECT_GT(blue, 2 * red);
+}
+
+// The titles' letters are painted from a signed distance field of their ink: it must measure
+// true distances, inside and outside, for upright and for turned shapes.
+TEST(LogoField, MeasuresDistancesToTheInksEdge) {
+    using namespace content::menu;
+    Ink disc;
+    StampDisc(disc, 100, 100, 20);
+    const Field f = ToField(disc, 20);
+    // Pixel middles at (x + 0.5, y + 0.5): inside, on and outside the circle.
+    for (const auto& [x, y] : {std::pair{100, 100},
+                               {110, 100},
+                               {100, 115},
+                               {130, 100},
+                               {100, 79},
+                               {86, 86},
+                               {115, 113}}) {
+        const double expected = 20.0 - std::hypot(x + 0.5 - 100, y + 0.5 - 100);
+        EXPECT_NEAR(f.At(x, y), expected, 0.5) << x << "," << y;
+    }
+    EXPECT_EQ(f.At(10, 10), -kFar) << "beyond the reach";
+
+    // A 40 x 10 bar turned a quarter turn stands 10 wide and 40 tall.
+    content::Mask bar;
+    bar.width = 40 * kFine;
+    bar.height = 10 * kFine;
+    bar.cover.assign(static_cast<size_t>(bar.width) * bar.height, 255);
+    Ink turned;
+    Stamp(turned, bar, 160, 100, std::numbers::pi / 2);
+    const Field g = ToField(turned, 8);
+    EXPECT_NEAR(g.At(160, 100), 5.0, 0.6);
+    EXPECT_NEAR(g.At(160, 118), 1.5, 0.6);
+    EXPECT_NEAR(g.At(170, 100), -5.0, 0.6);
+    EXPECT_LT(g.At(160, 124), 0.0);
 }
 
 TEST(MenuContent, GeneratesTheSameBytesEveryTime) {

@@ -95,12 +95,12 @@ TEST(PartsContent, PicturesStayInsideTheirCyclingRanges) {
     struct Case {
         const char* file;
         int low, high;
-        bool dark_centre; // a tunnel's far end may stay colour 0
+        bool dark_centre; // a tunnel's far end or a spiral's eye may stay colour 0
     };
-    const Case cases[] = {{"WATER2.TAC", 1, 255, false},  {"TEKNO00.TAC", 1, 254, false},
-                          {"TEKNO01.TAC", 1, 254, true},  {"TEKNO02.TAC", 1, 254, false},
-                          {"TEKNO03.TAC", 1, 254, false}, {"TEKNO04.TAC", 82, 159, true},
-                          {"TEKNO05.TAC", 1, 128, false}, {"MARBRE4.TAC", 1, 254, false}};
+    const Case cases[] = {{"WATER2.TAC", 1, 255, false}, {"TEKNO00.TAC", 1, 254, true},
+                          {"TEKNO01.TAC", 1, 254, true}, {"TEKNO02.TAC", 1, 254, true},
+                          {"TEKNO03.TAC", 1, 254, true}, {"TEKNO04.TAC", 82, 159, true},
+                          {"TEKNO05.TAC", 1, 128, true}, {"MARBRE4.TAC", 1, 254, false}};
     for (const Case& c : cases) {
         const auto file = Data(c.file);
         int inside = 0;
@@ -113,6 +113,79 @@ TEST(PartsContent, PicturesStayInsideTheirCyclingRanges) {
                     << c.file << " pixel " << i - 769 << " = " << v;
         }
         EXPECT_GT(inside, 60000) << c.file;
+    }
+}
+
+double Luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// Standard deviation of the luminance (in DAC levels) over the pixels of a picture shown with
+// the given palette.
+double LuminanceSpread(const std::vector<uint8_t>& tac, const std::vector<Rgb>& palette) {
+    double sum = 0, squares = 0;
+    for (size_t i = 769; i < tac.size(); ++i) {
+        const double l = Luminance(palette[tac[i]]);
+        sum += l;
+        squares += l * l;
+    }
+    const double n = static_cast<double>(tac.size() - 769);
+    return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
+}
+
+// The tekno part fades the water in from black while it cycles it: 64 times a fade step of the
+// DAC towards the picture's palette, then a rotation of entries 1..255 upwards; the colours it
+// leaves on the DAC are the ones that travel for the whole water phase. A colour only climbs,
+// so if the wave is short every colour meets the foam on its way and the sea turns pale.
+TEST(PartsContent, WaterKeepsItsWavesThroughTheCyclingFadeIn) {
+    const auto water = Data("WATER2.TAC");
+    std::vector<Rgb> target(256), dac(256, Rgb{0, 0, 0});
+    for (int i = 0; i < 256; ++i)
+        target[i] = Entry(water, true, i);
+    for (int step = 0; step < 64; ++step) {
+        for (int i = 0; i < 256; ++i) {
+            dac[i].r += dac[i].r < target[i].r;
+            dac[i].g += dac[i].g < target[i].g;
+            dac[i].b += dac[i].b < target[i].b;
+        }
+        const Rgb last = dac[255];
+        for (int i = 255; i > 1; --i)
+            dac[i] = dac[i - 1];
+        dac[1] = last;
+    }
+    const double in_file = LuminanceSpread(water, target);
+    const double on_screen = LuminanceSpread(water, dac);
+    EXPECT_GT(in_file, 10.0);
+    EXPECT_GT(on_screen, 10.0) << "the file's spread is " << in_file;
+    // Dark troughs and bright crests both survive.
+    int dark = 0, bright = 0;
+    for (size_t i = 769; i < water.size(); ++i) {
+        const double l = Luminance(dac[water[i]]);
+        dark += l < 12;
+        bright += l > 40;
+    }
+    EXPECT_GT(dark, 64000 / 5);
+    EXPECT_GT(bright, 64000 / 10);
+}
+
+// Each shade line adds 2 to the index of its pixels: entry 2 is one line, 4 two lines. One line
+// must already glow red, two full red; the glow turns yellow by 10 and white by 16, and never
+// jumps from one entry to the next.
+TEST(PartsContent, RedLightGlowsFromTheFirstLineToWhite) {
+    const auto pal = Data("RedLight.Pal");
+    const Rgb two = Entry(pal, false, 2), four = Entry(pal, false, 4);
+    const Rgb ten = Entry(pal, false, 10), sixteen = Entry(pal, false, 16);
+    EXPECT_GE(two.r, 36);
+    EXPECT_LE(two.g + two.b, 6);
+    EXPECT_EQ(four.r, 63);
+    EXPECT_LE(four.g + four.b, 12);
+    EXPECT_GE(ten.r + ten.g, 118);
+    EXPECT_LE(ten.b, 16);
+    EXPECT_GE(std::min({sixteen.r, sixteen.g, sixteen.b}), 60);
+    for (int i = 1; i < 256; ++i) {
+        const Rgb a = Entry(pal, false, i - 1), b = Entry(pal, false, i);
+        if (i <= 16) {
+            EXPECT_GE(Luminance(b), Luminance(a)) << "entry " << i;
+        }
+        EXPECT_LE(Distance(a, b), 30) << "entry " << i;
     }
 }
 
