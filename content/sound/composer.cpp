@@ -328,7 +328,7 @@ void Song::Lead(int channel, int start, const Line& line, int sample, const Lead
             PutFx(row + r, channel, r >= fadeFrom ? kFxVolumeSlide : kFxVibrato,
                   r >= fadeFrom ? 0x03 : fx.vibrato);
         const bool restAfter = i + 1 == line.size() || line[i + 1].row > n.row + n.length;
-        if (restAfter && row + n.length < Rows())
+        if (restAfter && !fx.ring && row + n.length < Rows())
             PutFx(row + n.length, channel, kFxVolume, 0);
     }
 }
@@ -469,6 +469,7 @@ void Song::Bass(int channel, int start, int bars, const Progression& chords, int
 void Song::Stabs(int channel, int start, int bars, const Progression& chords,
                  const ChordSamples& samples, const std::vector<std::string>& rhythm, int low) {
     const Chord* current = nullptr;
+    bool sounding = true; // what the section before left playing is stopped too
     for (int r = 0; r < bars * kRowsPerBar; ++r) {
         const std::string& bar = rhythm[static_cast<size_t>((r / kRowsPerBar) % rhythm.size())];
         const char c = bar[static_cast<size_t>(r % kRowsPerBar)];
@@ -476,11 +477,14 @@ void Song::Stabs(int channel, int start, int bars, const Progression& chords,
         const bool changed = &chord != current;
         current = &chord;
         if (c == '.') {
-            PutFx(start + r, channel, kFxVolume, 0);
+            if (sounding)
+                PutFx(start + r, channel, kFxVolume, 0);
+            sounding = false;
             continue;
         }
-        if (c != 'x' && !(c == '-' && changed && r > 0))
+        if (c != 'x' && !(c == '-' && changed && r > 0 && sounding))
             continue;
+        sounding = true;
         const auto t = Tones(chord);
         const int third = Mod(t.pcs[1] - t.pcs[0], 12);
         const int fifth = Mod(t.pcs[2] - t.pcs[0], 12);
@@ -503,14 +507,19 @@ void Song::Stabs(int channel, int start, int bars, const Progression& chords,
 
 void Song::Figure(int channel, int start, int bars, const Progression& chords, int sample,
                   const std::vector<std::string>& pattern, int low) {
+    bool sounding = true;
     for (int r = 0; r < bars * kRowsPerBar; ++r) {
         const std::string& bar = pattern[static_cast<size_t>((r / kRowsPerBar) % pattern.size())];
         const char c = bar[static_cast<size_t>(r % kRowsPerBar)];
         const int row = start + r;
         if (c == '.') {
-            PutFx(row, channel, kFxVolume, 0);
+            if (sounding)
+                PutFx(row, channel, kFxVolume, 0);
+            sounding = false;
             continue;
         }
+        if (c >= '0' && c <= '7')
+            sounding = true;
         if (c < '0' || c > '7')
             continue;
         const Chord& chord = ChordAt(chords, r);

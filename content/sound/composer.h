@@ -74,6 +74,7 @@ struct LeadFx {
     double portaChance = 0.3; // how often a joined leap slides (3xx)
     int portaSpeed = 0x20;
     bool fadeLong = true; // long notes fade out with Axy at their end
+    bool ring = false;    // mallets, bells, plucks: a rest lets the note ring out, uncut
 };
 
 struct Hit {

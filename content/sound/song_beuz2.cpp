@@ -127,8 +127,8 @@ Module ComposeBeuz2() {
     const DrumPart brk{{"....p.......p...", "....p.....p.p.b."}, "....p.....p.PPPP", ""};
     const std::vector<std::string> bounce = {"r--o--r-.ro-r-o-", "r--o--r-.ro-R-O-"};
     const std::vector<std::string> boings = {"r-------O-------", "r---O---r---O-o-"};
-    const std::vector<std::string> hop = {"0..2..4.2..0.2..", "0..2..4.6..4.2.."};
-    const std::vector<std::string> offbeat = {"..4...5...4...6.", "..4...5...6...5."};
+    const std::vector<std::string> hop = {"0--2--4-2--0-2--", "0--2--4-6--4-2--"};
+    const std::vector<std::string> offbeat = {"--4---5---4---6-", "--4---5---6---5-"};
 
     const auto section = [&](int bars, const Progression& p, const DrumPart& d,
                              const std::vector<std::string>& bassLine,

@@ -86,7 +86,7 @@ Module ComposeCTheme() {
                                                        .headSeconds = 0.4,
                                                        .loopSeconds = 1.0,
                                                        .seed = 507}),
-                              46);
+                              38);
     const int strings = song.Add(MakePad("string pad", {.midi = 60,
                                                         .note = 12,
                                                         .wave = Wave::Saw,
@@ -117,9 +117,10 @@ Module ComposeCTheme() {
                                                         .sustain = 0.85,
                                                         .headSeconds = 0.3,
                                                         .loopSeconds = 0.8,
+                                                        .drive = 1.3,
                                                         .chorus = 0.45,
                                                         .seed = 509}),
-                              58);
+                              64);
     const int piano = song.Add(MakeFm("electric piano", {.midi = 70,
                                                          .note = 12,
                                                          .seconds = 1.9,
@@ -156,7 +157,7 @@ Module ComposeCTheme() {
     for (Note& n : highA)
         n.midi += 12;
     const LeadFx fx{0x35, 3, 0.55, 0x14, true};
-    const LeadFx pianoFx{0x00, 99, 0.0, 0x10, false};
+    const LeadFx pianoFx{0x00, 99, 0.0, 0x10, false, true};
 
     const DrumPart half{
         {"k.......s.......", "k.......s.....k."}, "k.......s...t.tt", "c.......s......."};

@@ -51,6 +51,7 @@ Module ComposeDeath() {
                                                  .noiseMix = 0.97,
                                                  .snap = 0.2,
                                                  .bursts = 4,
+                                                 .drive = 2.0,
                                                  .reverb = 0.45,
                                                  .roomSize = 0.6,
                                                  .seconds = 0.45,
@@ -59,8 +60,8 @@ Module ComposeDeath() {
     const int hat = song.Add(MakeMetal("hat", {.pitch = 1.2,
                                                .noiseMix = 0.35,
                                                .tone = 7600,
-                                               .decay = 0.045,
-                                               .seconds = 0.06,
+                                               .decay = 0.06,
+                                               .seconds = 0.08,
                                                .seed = 203}),
                              42);
     const int open = song.Add(MakeMetal("open hat", {.pitch = 1.2,
@@ -209,7 +210,7 @@ Module ComposeDeath() {
     const std::vector<std::string> slow = {"r-..r-..O-..r-..", "r-..f-..o-..R-.."};
     const std::string accentsA = "A...A..A..A...A.";
     const std::string accentsB = "A..A...A.A..A..A";
-    const std::vector<std::string> offbeat = {"..x...x...x...x.", "..x..x....x..x.x"};
+    const std::vector<std::string> offbeat = {"--x---x---x---x-", "--x--x----x--x-x"};
     const std::vector<std::string> swells = {"x---------------", "----------------"};
 
     // Intro: the kick, hats and the closed acid line from the first row.

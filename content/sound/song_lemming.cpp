@@ -211,7 +211,7 @@ Module ComposeLemming() {
     const Line firstBPic = up(song.Embellish(firstB, a2));
     const LeadFx trumpetFx{0x33, 3, 0.25, 0x28, true};
     const LeadFx piccoloFx{0x24, 2, 0.2, 0x30, true};
-    const LeadFx bellFx{0x00, 99, 0.0, 0x10, false};
+    const LeadFx bellFx{0x00, 99, 0.0, 0x10, false, true};
     const LeadFx clarinetFx{0x23, 4, 0.4, 0x18, true};
 
     const auto strain =

@@ -153,7 +153,7 @@ Module ComposeOverJazz() {
     const Line headB = song.ComposeMelody(bridge, 8, head, 62);
     const Line soloA = song.Embellish(song.ComposeMelody(a, 8, solo, 63), a);
     const Line soloB = song.ComposeMelody(bridge, 8, solo, 65);
-    const LeadFx vibesFx{0x00, 99, 0.0, 0x10, false};
+    const LeadFx vibesFx{0x00, 99, 0.0, 0x10, false, true};
     const LeadFx hornFx{0x44, 3, 0.4, 0x30, true};
 
     const DrumPart time{{"r...f.r.r...f.r.", "r...f.r.r...f.rk"}, "r...f.r.s.s.sgss", ""};

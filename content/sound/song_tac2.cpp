@@ -162,7 +162,7 @@ Module ComposeTac2() {
         return line;
     };
     const Line xyloTune = up(tune), xyloTrio = up(trio);
-    const LeadFx xyloFx{0x00, 99, 0.0, 0x10, false};
+    const LeadFx xyloFx{0x00, 99, 0.0, 0x10, false, true};
     const LeadFx kazooFx{0x58, 1, 0.7, 0x18, false};
 
     const DrumPart vamp{{"k...b...k...b...", "k...b...k...b.bb"}, "t.t.t.t.ttt.s.s.", ""};
@@ -171,7 +171,7 @@ Module ComposeTac2() {
     const DrumPart busyDrums{
         {"k.b.s.b.k.b.s.bb", "k.b.s.b.k.bks.b."}, "k.t.t.t.rrrrrrrr", "k.b.s.b.k.b.s.b."};
     const DrumPart breakDrums{{"b.b.b.b.b.b.b.b.", "t.......t.t.t..."}, "t.t.t.t.rrrrrrrr", ""};
-    const std::vector<std::string> oom = {"r...f...r...f...", "r...f...r.t.f.a."};
+    const std::vector<std::string> oom = {"r-..f-..r-..f-..", "r-..f-..r-t-f-a-"};
     const std::vector<std::string> pah = {"....x---....x---", "....x---x---x---"};
     const std::vector<std::string> vampPah = {"....x-......x-..", "....x-......x-x-"};
 

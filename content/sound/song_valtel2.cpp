@@ -49,7 +49,7 @@ Module ComposeValtel2() {
                                                        .headSeconds = 0.3,
                                                        .loopSeconds = 0.8,
                                                        .seed = 804}),
-                              44);
+                              32);
     const int pad = song.Add(MakePad("warm pad", {.midi = 62,
                                                   .note = 12,
                                                   .wave = Wave::Pulse,
@@ -129,12 +129,12 @@ Module ComposeValtel2() {
         return line;
     };
     const LeadFx fluteFx{0x33, 4, 0.1, 0x20, true};
-    const LeadFx ringFx{0x00, 99, 0.0, 0x10, false};
+    const LeadFx ringFx{0x00, 99, 0.0, 0x10, false, true};
 
     const DrumPart soft{{"k.......b.......", "k.......b.....k."}, "k.......b...b.b.", ""};
     const DrumPart shakers{{"k.x.b.x.k.x.b.x.", "k.x.b.x.k.X.b.xx"}, "k.x.b.x.b.b.b.b.", ""};
     const std::vector<std::string> long1 = {"r-------------f-", "r-----------t---"};
-    const std::vector<std::string> harpUp = {"0.1.2.4.5.6.4.2.", "0.2.4.6.4.2.1.2."};
+    const std::vector<std::string> harpUp = {"0-1-2-4-5-6-4-2-", "0-2-4-6-4-2-1-2-"};
 
     // Channel 2 holds the pad or the harp's arpeggios; the lead takes a tune or rests.
     enum class Bed { Pad, Harp };

@@ -69,7 +69,7 @@ Module ComposeZacking() {
                                                       .loopSeconds = 0.8,
                                                       .drive = 1.4,
                                                       .seed = 306}),
-                              56);
+                              42);
     const int arp = song.Add(MakePluck("pluck arp", {.midi = 69,
                                                      .note = 16,
                                                      .seconds = 0.5,
@@ -78,7 +78,7 @@ Module ComposeZacking() {
                                                      .pick = 0.22,
                                                      .reverb = 0.25,
                                                      .seed = 307}),
-                             44);
+                             46);
     const int lead = song.Add(MakeAnalog("saw lead", {.midi = 72,
                                                       .note = 12,
                                                       .wave = Wave::Saw,
@@ -93,9 +93,10 @@ Module ComposeZacking() {
                                                       .sustain = 0.8,
                                                       .headSeconds = 0.25,
                                                       .loopSeconds = 0.7,
+                                                      .drive = 1.6,
                                                       .chorus = 0.5,
                                                       .seed = 308}),
-                              58);
+                              64);
     const int brass = song.Add(MakeAnalog("brass lead", {.midi = 67,
                                                          .note = 10,
                                                          .wave = Wave::Pulse,
@@ -158,7 +159,7 @@ Module ComposeZacking() {
     const std::vector<std::string> driving = {"rrorrorrorrorror", "rrorrorrorrorOro"};
     const std::vector<std::string> sixteenths = {"0124012401240124", "0124042102140421"};
     const std::vector<std::string> upDown = {"0124742101247421"};
-    const std::vector<std::string> echoes = {"0...2...4...2...", "1...4...2...0..."};
+    const std::vector<std::string> echoes = {"0---2---4---2---", "1---4---2---0---"};
 
     // A: the theme with the whole band from the first row.
     const int loop = song.Section(8);
