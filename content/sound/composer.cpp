@@ -315,8 +315,10 @@ void Song::Lead(int channel, int start, const Line& line, int sample, const Lead
         const int row = start + n.row;
         PutNote(row, channel, n.midi, sample);
         const bool joined = i > 0 && line[i - 1].row + line[i - 1].length == n.row;
-        const bool slide = joined && std::abs(n.midi - line[i - 1].midi) >= 3 && n.length >= 3 &&
-                           rng.Chance(fx.portaChance);
+        // A slide joins a third to a fifth; wider leaps are sung, not swooped.
+        const int leap = std::abs(n.midi - line[i - 1].midi);
+        const bool slide =
+            joined && leap >= 3 && leap <= 7 && n.length >= 3 && rng.Chance(fx.portaChance);
         int held = 1;
         if (slide) {
             PutFx(row, channel, kFxPorta, fx.portaSpeed);

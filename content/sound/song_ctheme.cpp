@@ -1,9 +1,9 @@
 // C-THEME.MOD, under the fire plasma (a ramp of 3.7 s, then about 20 s): moody C minor at
-// 100 BPM. A wide string pad (five detuned saws, a slow filter sweep and a hall baked into its
-// loop) and the cello-like lead start together on the first row, over a deep bass and
-// half-time drums whose snare carries its own long room. Then the theme with driving hats,
-// a second theme on an FM electric piano, a break of pad and piano alone that a reversed
-// cymbal pulls back into the theme an octave up, and the second theme on the lead.
+// 100 BPM. Wide string chords (four detuned saws on each note, a slow filter sweep and a hall
+// baked into their loop) and the cello-like lead start together on the first row, over a deep bass
+// and half-time drums whose snare carries its own long room. Then the theme with driving hats, a
+// second theme on an FM electric piano, a break of pad and piano alone that a reversed cymbal pulls
+// back into the theme an octave up, and the second theme on the lead.
 #include "content/sound/composer.h"
 #include "content/sound/songs.h"
 #include "content/sound/synth.h"
@@ -87,22 +87,28 @@ Module ComposeCTheme() {
                                                        .loopSeconds = 1.0,
                                                        .seed = 507}),
                               38);
-    const int strings = song.Add(MakePad("string pad", {.midi = 60,
-                                                        .note = 12,
-                                                        .wave = Wave::Saw,
-                                                        .voices = 5,
-                                                        .spreadCents = 14,
-                                                        .octave = 0.25,
-                                                        .loopSeconds = 1.6,
-                                                        .cutoff = 1300,
-                                                        .sweepOctaves = 0.7,
-                                                        .sweeps = 1,
-                                                        .q = 1.1,
-                                                        .attack = 0.45,
-                                                        .reverb = 0.5,
-                                                        .roomSize = 0.85,
-                                                        .seed = 508}),
-                                 42);
+    // The strings hold open chords (root, fifth, octave and the third above it), each chord
+    // baked into a loop of its own.
+    const auto strings = [&](const char* name, int third, uint64_t seed) {
+        return song.Add(MakePad(name, {.midi = 48,
+                                       .note = 4,
+                                       .wave = Wave::Saw,
+                                       .voices = 4,
+                                       .spreadCents = 12,
+                                       .loopSeconds = 1.4,
+                                       .cutoff = 1300,
+                                       .sweepOctaves = 0.7,
+                                       .sweeps = 1,
+                                       .q = 1.1,
+                                       .attack = 0.15,
+                                       .reverb = 0.5,
+                                       .roomSize = 0.85,
+                                       .chord = {0, 7, 12, 12 + third},
+                                       .seed = seed}),
+                        56);
+    };
+    const ChordSamples pad{.major = strings("strings major", 4, 508),
+                           .minor = strings("strings minor", 3, 511)};
     const int lead = song.Add(MakeAnalog("cello lead", {.midi = 72,
                                                         .note = 12,
                                                         .wave = Wave::Saw,
@@ -143,7 +149,7 @@ Module ComposeCTheme() {
                          {'t', {tom}},  {'c', {crash}}, {'w', {swell}}};
     const Progression a = {{0}, {5}, {2}, {6}};
     const Progression b = {
-        {3}, {0}, {5}, {4, 4, false, true}, {3}, {0}, {1, 2}, {4, 2, false, true}, {0}};
+        {3}, {0}, {5}, {4, 4, false, true}, {3}, {0}, {3, 2}, {4, 2, false, true}, {0}};
     const MelodyStyle style{
         {"x-------x---x---x-----------x---", "x-----x-x-------x---x---x-------"},
         {"x-------x---x---x---------------", "x---x---x---x---x-------x-------"},
@@ -156,7 +162,7 @@ Module ComposeCTheme() {
     Line highA = busyA;
     for (Note& n : highA)
         n.midi += 12;
-    const LeadFx fx{0x35, 3, 0.55, 0x14, true};
+    const LeadFx fx{0x35, 3, 0.4, 0x28, true};
     const LeadFx pianoFx{0x00, 99, 0.0, 0x10, false, true};
 
     const DrumPart half{
@@ -166,30 +172,31 @@ Module ComposeCTheme() {
     const DrumPart swellIn{{"................"}, "w...............", ""};
     const std::vector<std::string> low = {"r-------r---r-o-", "r-------r---f-r-"};
     const std::vector<std::string> held = {"r---------------"};
+    const std::vector<std::string> chordsHeld = {"x---------------", "----------------"};
 
     // A: the theme at once, pad and lead from the first row.
     const int loop = song.Section(8);
     song.Drums(kDrums, loop, 8, kit, half);
     song.Bass(kBass, loop, 8, a, bass, low, 36);
-    song.Pad(kPad, loop, 8, a, strings, 55, 68, 40);
+    song.Stabs(kPad, loop, 8, a, pad, chordsHeld, 48);
     song.Lead(kLead, loop, themeA, lead, fx, 1);
     // A': the theme busier, the hats driving.
     int s = song.Section(8);
     song.Drums(kDrums, s, 8, kit, drive);
     song.Bass(kBass, s, 8, a, bass, low, 36);
-    song.Pad(kPad, s, 8, a, strings, 55, 68, 40);
+    song.Stabs(kPad, s, 8, a, pad, chordsHeld, 48);
     song.Lead(kLead, s, busyA, lead, fx, 2);
     // B: the second theme on the electric piano.
     s = song.Section(8);
     song.Drums(kDrums, s, 8, kit, half);
     song.Bass(kBass, s, 8, b, bass, low, 36);
-    song.Pad(kPad, s, 8, b, strings, 55, 68, 40);
+    song.Stabs(kPad, s, 8, b, pad, chordsHeld, 48);
     song.Lead(kLead, s, themeB, piano, pianoFx, 3);
     // Break: pad and piano alone, the reversed cymbal swelling into the next bar.
     s = song.Section(4);
     song.Drums(kDrums, s, 4, kit, swellIn);
     song.Bass(kBass, s, 4, a, bass, held, 36);
-    song.Pad(kPad, s, 4, a, strings, 55, 68, 24);
+    song.Stabs(kPad, s, 4, a, pad, chordsHeld, 48);
     {
         Line half4;
         for (const Note& n : themeA)
@@ -201,13 +208,13 @@ Module ComposeCTheme() {
     s = song.Section(8);
     song.Drums(kDrums, s, 8, kit, drive);
     song.Bass(kBass, s, 8, a, bass, low, 36);
-    song.Pad(kPad, s, 8, a, strings, 55, 68, 40);
+    song.Stabs(kPad, s, 8, a, pad, chordsHeld, 48);
     song.Lead(kLead, s, highA, lead, fx, 5);
     // B': the second theme on the lead.
     s = song.Section(8);
     song.Drums(kDrums, s, 8, kit, drive);
     song.Bass(kBass, s, 8, b, bass, low, 36);
-    song.Pad(kPad, s, 8, b, strings, 55, 68, 40);
+    song.Stabs(kPad, s, 8, b, pad, chordsHeld, 48);
     song.Lead(kLead, s, themeB, lead, fx, 6);
     song.LoopTo(loop);
     return song.Build();

@@ -50,24 +50,32 @@ Module ComposeValtel2() {
                                                        .loopSeconds = 0.8,
                                                        .seed = 804}),
                               32);
-    const int pad = song.Add(MakePad("warm pad", {.midi = 62,
-                                                  .note = 12,
-                                                  .wave = Wave::Pulse,
-                                                  .pulseWidth = 0.4,
-                                                  .voices = 4,
-                                                  .spreadCents = 9,
-                                                  .octave = 0.15,
-                                                  .fifth = 0.1,
-                                                  .loopSeconds = 2.0,
-                                                  .cutoff = 1000,
-                                                  .sweepOctaves = 0.9,
-                                                  .sweeps = 1,
-                                                  .q = 0.9,
-                                                  .attack = 0.8,
-                                                  .reverb = 0.55,
-                                                  .roomSize = 0.9,
-                                                  .seed = 805}),
-                             40);
+    // The pad holds open chords, each baked into a loop of its own: root, fifth, then the
+    // octave or the seventh, and the third above.
+    const auto warm = [&](const char* name, std::vector<int> chord, uint64_t seed) {
+        return song.Add(MakePad(name, {.midi = 50,
+                                       .note = 4,
+                                       .wave = Wave::Pulse,
+                                       .pulseWidth = 0.4,
+                                       .voices = 3,
+                                       .spreadCents = 9,
+                                       .fifth = 0.1,
+                                       .loopSeconds = 1.4,
+                                       .cutoff = 1000,
+                                       .sweepOctaves = 0.9,
+                                       .sweeps = 1,
+                                       .q = 0.9,
+                                       .attack = 0.6,
+                                       .reverb = 0.55,
+                                       .roomSize = 0.9,
+                                       .chord = std::move(chord),
+                                       .seed = seed}),
+                        50);
+    };
+    const ChordSamples pad{.major = warm("pad major", {0, 7, 12, 16}, 805),
+                           .minor = warm("pad minor", {0, 7, 12, 15}, 809),
+                           .dominant = warm("pad seventh", {0, 7, 10, 16}, 810),
+                           .minor7 = warm("pad minor seventh", {0, 7, 10, 15}, 811)};
     const int flute = song.Add(MakeAnalog("flute", {.midi = 74,
                                                     .note = 12,
                                                     .wave = Wave::Triangle,
@@ -108,8 +116,8 @@ Module ComposeValtel2() {
 
     const DrumKit kit = {{'k', {kick}}, {'b', {rim}}, {'x', {shaker}}, {'X', {shaker, 12}}};
     const Progression a = {{0, 8, true}, {3, 8, true}};
-    const Progression b = {{5}, {6}, {0, 8}, {5}, {3}, {4}, {6}};
-    const Progression c = {{2}, {5}, {0}, {3}, {2}, {5}, {6, 8}};
+    const Progression b = {{1}, {6}, {0, 8}, {1}, {3}, {4}, {6}};
+    const Progression c = {{2}, {4}, {0}, {3}, {2}, {4}, {6, 8}};
     const MelodyStyle calm{{"x-------x-------x-----------x---", "x-----------x---x---x-----------"},
                            {"x-------x---x---x---------------", "x---x---x-------x-------x-------"},
                            {"x-------x-------x---------------"},
@@ -147,7 +155,7 @@ Module ComposeValtel2() {
         if (withBass)
             song.Bass(kBass, s, bars, p, bass, long1, 38);
         if (bed == Bed::Pad)
-            song.Pad(kChords, s, bars, p, pad, 53, 67, 24);
+            song.Stabs(kChords, s, bars, p, pad, {"x---------------", "----------------"}, 48);
         else
             song.Figure(kChords, s, bars, p, harp, harpUp, 50);
         if (first)

@@ -392,16 +392,19 @@ Instrument MakePad(const std::string& name, const PadRecipe& r) {
         oscs.push_back({cycles, rng.Unit(), gain, &t.For(hz, rate)});
     };
     const int voices = std::max(1, r.voices);
-    for (int v = 0; v < voices; ++v) {
-        const double cents = voices == 1 ? 0.0 : r.spreadCents * (2.0 * v / (voices - 1) - 1.0);
-        add(1.0, cents, 1.0, tables);
+    for (const int interval : r.chord) {
+        const double ratio = std::pow(2.0, interval / 12.0);
+        for (int v = 0; v < voices; ++v) {
+            const double cents = voices == 1 ? 0.0 : r.spreadCents * (2.0 * v / (voices - 1) - 1.0);
+            add(ratio, cents, 1.0, tables);
+        }
+        if (r.octave > 0) {
+            add(2.0 * ratio, r.spreadCents * 0.3, r.octave, tables);
+            add(2.0 * ratio, -r.spreadCents * 0.3, r.octave, tables);
+        }
+        if (r.fifth > 0)
+            add(1.5 * ratio, 0.0, r.fifth, sines);
     }
-    if (r.octave > 0) {
-        add(2.0, r.spreadCents * 0.3, r.octave, tables);
-        add(2.0, -r.spreadCents * 0.3, r.octave, tables);
-    }
-    if (r.fifth > 0)
-        add(1.5, 0.0, r.fifth, sines);
 
     // One period: whole cycles of every oscillator, so it repeats exactly.
     Signal period(length);

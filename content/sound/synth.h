@@ -134,6 +134,7 @@ struct PadRecipe {
     double tremolo = 0.0; // amplitude wobble at `sweeps` cycles per loop
     double reverb = 0.4;
     double roomSize = 0.8;
+    std::vector<int> chord = {0}; // semitones above the note: a chord baked into the loop
     uint64_t seed = 1;
 };
 Instrument MakePad(const std::string& name, const PadRecipe& r);
