@@ -105,13 +105,17 @@ Module ScaleVolumes(const Module& module, double gain) {
 }
 
 Module TrimLoudness(const Module& module, int rate, double seconds, double targetDb) {
-    // Twice: the second pass corrects what rounding and the 64 ceiling left of the first.
-    double gain = 1.0;
-    Module trimmed = module;
-    for (int pass = 0; pass < 2; ++pass) {
-        const auto file = WriteModule(trimmed);
-        const double heard = std::min(seconds, SongSeconds(file));
-        const double db = RmsDb(RenderAsKit(file, rate, heard));
+    const auto file = WriteModule(module);
+    const double heard = std::min(seconds, SongSeconds(file));
+    double gain = std::pow(10.0, (targetDb - RmsDb(RenderAsKit(file, rate, heard))) / 20.0);
+    Module trimmed = ScaleVolumes(module, gain);
+    // A volume that met the ceiling of 64 rose less than the rest: measure again and make up
+    // with the others.
+    bool clamped = false;
+    for (const Sample& s : module.samples)
+        clamped = clamped || s.volume * gain > 64.0;
+    if (clamped) {
+        const double db = RmsDb(RenderAsKit(WriteModule(trimmed), rate, heard));
         gain *= std::pow(10.0, (targetDb - db) / 20.0);
         trimmed = ScaleVolumes(module, gain);
     }

@@ -146,14 +146,18 @@ void Ruler(Image& img, int x0, int width, int y, double seconds) {
         const int x = x0 + static_cast<int>(std::lround(t / seconds * (width - 1)));
         const bool major = std::fmod(t + 1e-9, label) < 1e-6;
         img.VLine(x, y, y + (major ? 5 : 2), 0xA0A0A0);
-        if (major)
-            img.Text(x + 2, y + 4, Seconds(t), 0xA0A0A0, 9);
+        if (major) {
+            // The last label ends at its tick instead of running off the edge.
+            const std::string text = Seconds(t);
+            const int w = RenderText(text, {kLabelFont, 9}).width;
+            img.Text(x + 2 + w < x0 + width ? x + 2 : x - 2 - w, y + 4, text, 0xA0A0A0, 9);
+        }
     }
 }
 
 void WriteSpectrogram(const Context& ctx, const NamedModule& m, const std::vector<int8_t>& pcm,
                       double songSeconds) {
-    constexpr int kFft = 512, kBins = kFft / 2, kWidth = 1000, kTop = 18, kRuler = 20;
+    constexpr int kFft = 512, kBins = kFft / 2, kWidth = 900, kTop = 18, kRuler = 20;
     Image img(kWidth, kTop + kBins + kRuler, 0x000000);
     std::vector<double> window(kFft);
     for (int i = 0; i < kFft; ++i)
@@ -164,7 +168,7 @@ void WriteSpectrogram(const Context& ctx, const NamedModule& m, const std::vecto
     Spectrum spectrum(kFft);
     std::vector<double> block(kFft);
     std::vector<double> column(kBins);
-    constexpr int kSteps = 31;
+    constexpr int kSteps = 25; // 3 dB each, from -72 dB (black, the 8-bit floor) to 0 dB
     std::array<uint32_t, kSteps> colours{};
     for (int i = 0; i < kSteps; ++i)
         colours[static_cast<size_t>(i)] = Heat(i / (kSteps - 1.0));
@@ -182,11 +186,10 @@ void WriteSpectrogram(const Context& ctx, const NamedModule& m, const std::vecto
             spectrum.AddPower(block.data(), column);
         }
         for (int k = 0; k < kBins && count > 0; ++k) {
-            // A full-scale sine gives |X| = N / 4 through the Hann window: 0 dB. Levels in steps
-            // of 3 dB from -90 dB.
+            // A full-scale sine gives |X| = N / 4 through the Hann window: 0 dB.
             const double power = column[static_cast<size_t>(k)] / count / (kFft * kFft / 16.0);
             const double db = 10 * std::log10(power + 1e-12);
-            const int step = std::clamp(static_cast<int>((db + 90) / 3), 0, kSteps - 1);
+            const int step = std::clamp(static_cast<int>((db + 72) / 3), 0, kSteps - 1);
             img.Set(x, kTop + kBins - 1 - k, colours[static_cast<size_t>(step)]);
         }
     }

@@ -22,33 +22,19 @@ double SettleBy(double t, double span, double tau) {
     return (std::exp(-t / tau) - end) / (1.0 - end);
 }
 
-// One cycle of a band-limited wave with `harmonics` partials, 4096 points, peak near 1.
 constexpr int kTableSize = 4096;
 using Table = std::vector<double>;
 
-Table MakeTable(Wave wave, double pulseWidth, int harmonics) {
-    Table t(kTableSize + 1);
-    for (int i = 0; i <= kTableSize; ++i) {
-        const double phase = static_cast<double>(i) / kTableSize;
-        double v = 0;
-        for (int h = 1; h <= std::max(1, harmonics); ++h) {
-            const double s = std::sin(kTau * h * phase);
-            switch (wave) {
-            case Wave::Saw: v += s / h; break;
-            case Wave::Square: v += h % 2 ? s / h : 0.0; break;
-            case Wave::Pulse: v += (s - std::sin(kTau * h * (phase + pulseWidth))) / h; break;
-            case Wave::Triangle: v += h % 2 ? ((h / 2) % 2 ? -1.0 : 1.0) * s / (h * h) : 0.0; break;
-            case Wave::Sine: v = h == 1 ? s : v; break;
-            }
-        }
-        t[static_cast<size_t>(i)] = v;
-    }
-    double peak = 1e-9;
-    for (const double v : t)
-        peak = std::max(peak, std::abs(v));
-    for (double& v : t)
-        v /= peak;
-    return t;
+// One cycle of a sine, the table every wave is summed from: sin(2 pi h i / N) is entry
+// (h i) mod N.
+const Table& SineCycle() {
+    static const Table sine = [] {
+        Table t(kTableSize + 1);
+        for (int i = 0; i <= kTableSize; ++i)
+            t[static_cast<size_t>(i)] = std::sin(kTau * i / kTableSize);
+        return t;
+    }();
+    return sine;
 }
 
 double Lookup(const Table& t, double phase) {
@@ -57,6 +43,39 @@ double Lookup(const Table& t, double phase) {
     const int i = static_cast<int>(x);
     const double f = x - i;
     return t[static_cast<size_t>(i)] * (1 - f) + t[static_cast<size_t>(i) + 1] * f;
+}
+
+// sin(2 pi cycles), from the table (within a millionth).
+double Sin(double cycles) { return Lookup(SineCycle(), cycles); }
+
+// One cycle of a band-limited wave with `harmonics` partials, 4096 points, peak near 1. A
+// pulse's width is rounded to a 4096th of the cycle.
+Table MakeTable(Wave wave, double pulseWidth, int harmonics) {
+    const Table& sine = SineCycle();
+    const size_t n = kTableSize;
+    const size_t shift = static_cast<size_t>(std::lround(pulseWidth * kTableSize)) % n;
+    Table t(kTableSize + 1);
+    for (size_t i = 0; i <= n; ++i) {
+        double v = 0;
+        for (size_t h = 1; h <= static_cast<size_t>(std::max(1, harmonics)); ++h) {
+            const double s = sine[(h * i) % n];
+            const double d = static_cast<double>(h);
+            switch (wave) {
+            case Wave::Saw: v += s / d; break;
+            case Wave::Square: v += h % 2 ? s / d : 0.0; break;
+            case Wave::Pulse: v += (s - sine[(h * (i + shift)) % n]) / d; break;
+            case Wave::Triangle: v += h % 2 ? ((h / 2) % 2 ? -1.0 : 1.0) * s / (d * d) : 0.0; break;
+            case Wave::Sine: v = h == 1 ? s : v; break;
+            }
+        }
+        t[i] = v;
+    }
+    double peak = 1e-9;
+    for (const double v : t)
+        peak = std::max(peak, std::abs(v));
+    for (double& v : t)
+        v /= peak;
+    return t;
 }
 
 // The band-limited tables one instrument uses, by harmonic count.
@@ -241,8 +260,8 @@ Instrument MakeFm(const std::string& name, const FmRecipe& r) {
         const double strike = r.strikeIndex * std::exp(-t / r.strikeDecay);
         double v = 0;
         for (Pair& p : pairs) {
-            const double mod = index * std::sin(kTau * p.pm) + strike * std::sin(kTau * p.ps);
-            v += std::sin(kTau * p.pc + mod);
+            const double mod = index * Sin(p.pm) + strike * Sin(p.ps);
+            v += Sin(p.pc + mod / kTau);
             p.pc += p.carrierHz / rate;
             p.pm += p.modHz / rate;
             p.ps += p.strikeHz / rate;
@@ -305,9 +324,9 @@ Instrument MakeAnalog(const std::string& name, const AnalogRecipe& r) {
     const double span = static_cast<double>(head) / rate;
     for (size_t n = 0; n < count; ++n) {
         const double t = n / rate;
-        const double bend =
-            r.pitchDrop > 0 ? std::pow(2.0, r.pitchDrop * std::exp(-t / r.pitchDropSeconds) / 12)
-                            : 1.0;
+        const double bend = r.pitchDrop != 0
+                                ? std::exp2(r.pitchDrop * std::exp(-t / r.pitchDropSeconds) / 12)
+                                : 1.0;
         double x = 0;
         for (Osc& o : oscs) {
             x += o.gain * Lookup(*o.table, o.phase);
@@ -319,20 +338,18 @@ Instrument MakeAnalog(const std::string& name, const AnalogRecipe& r) {
             x += r.noiseLevel * rng.Noise();
         if (r.drive > 0)
             x = Saturate(x, r.drive);
-        double cut, level;
-        if (looped) {
-            cut = r.cutoffEnd +
-                  (r.cutoffStart - r.cutoffEnd) * SettleBy(t, span, r.cutoffDecay / 4.6);
-            const double attackDone = std::min(1.0, t / std::max(r.attack, 1e-4));
-            const double fall =
-                SettleBy(std::max(0.0, t - r.attack), span - r.attack, r.decay / 4.6);
-            level = attackDone * (r.sustain + (1 - r.sustain) * fall);
-        } else {
-            cut = r.cutoffEnd + (r.cutoffStart - r.cutoffEnd) * std::exp(-t * 4.6 / r.cutoffDecay);
-            level = std::min(1.0, t / std::max(r.attack, 1e-4)) *
-                    std::exp(-std::max(0.0, t - r.attack) * Rate60(r.decay));
+        // The filter's corner moves at a control rate of a quarter of the sample rate.
+        if (n % 4 == 0) {
+            const double k = looped ? SettleBy(t, span, r.cutoffDecay / 4.6)
+                                    : std::exp(-t * 4.6 / r.cutoffDecay);
+            filter.Set(r.cutoffEnd + (r.cutoffStart - r.cutoffEnd) * k, r.q, rate);
         }
-        filter.Set(cut, r.q, rate);
+        double level = std::min(1.0, t / std::max(r.attack, 1e-4));
+        if (looped)
+            level *= r.sustain + (1 - r.sustain) * SettleBy(std::max(0.0, t - r.attack),
+                                                            span - r.attack, r.decay / 4.6);
+        else
+            level *= std::exp(-std::max(0.0, t - r.attack) * Rate60(r.decay));
         out[n] = filter.Step(x).low * level;
     }
     if (r.chorus > 0 && looped) {
@@ -425,7 +442,8 @@ Instrument MakePad(const std::string& name, const PadRecipe& r) {
         period,
         [&](size_t i, double x) {
             const double lfo = std::sin(kTau * sweeps * static_cast<double>(i) / length);
-            filter.Set(r.cutoff * std::pow(2.0, r.sweepOctaves * lfo), r.q, rate);
+            if (i % 4 == 0) // the same places on every pass, so the result stays periodic
+                filter.Set(r.cutoff * std::exp2(r.sweepOctaves * lfo), r.q, rate);
             const double trem = 1.0 - r.tremolo * 0.5 * (1 + lfo);
             return filter.Step(x).low * trem;
         },
@@ -457,7 +475,7 @@ Instrument MakeKick(const std::string& name, const KickRecipe& r) {
         const double t = n / rate;
         const double hz = r.endHz + (r.startHz - r.endHz) * std::exp(-t / r.sweepSeconds);
         const double amp = t < r.hold ? 1.0 : std::exp(-(t - r.hold) * Rate60(r.decay));
-        const double body = std::sin(kTau * phase) * amp;
+        const double body = Sin(phase) * amp;
         phase += hz / rate;
         // The beater: a noise snap and a blip of high tone, both gone within a few ms.
         const double snap = beater.Step(rng.Noise()).band * std::exp(-t / 0.003);
@@ -491,8 +509,7 @@ Instrument MakeSnare(const std::string& name, const SnareRecipe& r) {
         }
         env *= std::min(1.0, t / 0.0008);
         const double bend = 1.0 + 0.25 * std::exp(-t / 0.012);
-        const double shell =
-            (std::sin(kTau * p1) + 0.5 * std::sin(kTau * p2)) * std::exp(-t * Rate60(r.toneDecay));
+        const double shell = (Sin(p1) + 0.5 * Sin(p2)) * std::exp(-t * Rate60(r.toneDecay));
         p1 += r.toneHz * bend / rate;
         p2 += r.toneHz * 1.62 * bend / rate;
         const double noise = rng.Noise();
@@ -541,7 +558,7 @@ Instrument MakeMetal(const std::string& name, const MetalRecipe& r) {
         double bell = 0;
         if (r.bell > 0)
             for (size_t i = 0; i < bellPartials.size(); ++i)
-                bell += std::sin(kTau * 620 * r.pitch * bellPartials[i] * t) / (1 + i) *
+                bell += Sin(620 * r.pitch * bellPartials[i] * t) / (1 + i) *
                         std::exp(-t * Rate60(r.decay * (1.2 - 0.2 * i)));
         out[n] = shaped * env * 2.5 + r.bell * bell * std::min(1.0, t / 0.0005);
     }
@@ -564,9 +581,9 @@ Instrument MakePerc(const std::string& name, const PercRecipe& r) {
         const double t = n / rate;
         const double bend = std::pow(2.0, r.bend * std::exp(-t / r.bendSeconds) / 12.0);
         const double env = std::exp(-t * Rate60(r.decay));
-        double v = std::sin(kTau * p1) * env;
+        double v = Sin(p1) * env;
         if (r.partial2Level > 0)
-            v += r.partial2Level * std::sin(kTau * p2) * std::exp(-t * Rate60(r.decay * 0.6));
+            v += r.partial2Level * Sin(p2) * std::exp(-t * Rate60(r.decay * 0.6));
         p1 += r.hz * bend / rate;
         p2 += r.hz * r.partial2 * bend / rate;
         const double noise = clickFilter.Step(rng.Noise()).band;
