@@ -26,9 +26,8 @@ constexpr int kRowsPerBeat = 4;
 constexpr int kRowsPerBar = 16;
 
 // The ProTracker effects the writers use.
-constexpr int kFxArpeggio = 0x0, kFxSlideUp = 0x1, kFxSlideDown = 0x2, kFxPorta = 0x3,
-              kFxVibrato = 0x4, kFxVolumeSlide = 0xA, kFxJump = 0xB, kFxVolume = 0xC,
-              kFxBreak = 0xD, kFxExtended = 0xE, kFxSpeed = 0xF;
+constexpr int kFxArpeggio = 0x0, kFxPorta = 0x3, kFxVibrato = 0x4, kFxVolumeSlide = 0xA,
+              kFxJump = 0xB, kFxVolume = 0xC, kFxBreak = 0xD, kFxExtended = 0xE, kFxSpeed = 0xF;
 
 struct Key {
     int tonic = 60;             // MIDI note of the tonic
@@ -109,7 +108,6 @@ public:
 
     // The key the writers work in from now on (a trio in the subdominant, a modulation).
     void SetKey(Key key) { key_ = key; }
-    const Key& CurrentKey() const { return key_; }
 
     // Appends a section of `bars` bars and returns its first row.
     int Section(int bars);

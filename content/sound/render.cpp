@@ -51,6 +51,23 @@ private:
     bool loaded_ = false, started_ = false;
 };
 
+// Every volume of the module (the samples' own and every Cxx) times `gain`, rounded and kept
+// within 0..64.
+Module ScaleVolumes(const Module& module, double gain) {
+    Module m = module;
+    const auto scale = [gain](int v) {
+        return std::clamp(static_cast<int>(std::lround(v * gain)), 0, 64);
+    };
+    for (Sample& s : m.samples)
+        s.volume = scale(s.volume);
+    for (Pattern& p : m.patterns)
+        for (Row& row : p)
+            for (Cell& cell : row)
+                if (cell.effect == 0xC)
+                    cell.param = scale(cell.param);
+    return m;
+}
+
 } // namespace
 
 std::vector<int8_t> RenderAsKit(const std::vector<uint8_t>& file, int rate, double seconds,
@@ -87,21 +104,6 @@ double RmsDb(const std::vector<int8_t>& pcm, size_t from, size_t to) {
         energy += static_cast<double>(pcm[i]) * pcm[i];
     const double rms = std::sqrt(energy / static_cast<double>(to - from)) / 128.0;
     return rms > 1e-6 ? 20.0 * std::log10(rms) : -120.0;
-}
-
-Module ScaleVolumes(const Module& module, double gain) {
-    Module m = module;
-    const auto scale = [gain](int v) {
-        return std::clamp(static_cast<int>(std::lround(v * gain)), 0, 64);
-    };
-    for (Sample& s : m.samples)
-        s.volume = scale(s.volume);
-    for (Pattern& p : m.patterns)
-        for (Row& row : p)
-            for (Cell& cell : row)
-                if (cell.effect == 0xC)
-                    cell.param = scale(cell.param);
-    return m;
 }
 
 Module TrimLoudness(const Module& module, int rate, double seconds, double targetDb) {

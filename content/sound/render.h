@@ -31,10 +31,6 @@ double SongSeconds(const std::vector<uint8_t>& file);
 // RMS of 8-bit samples in dB of full scale (128); -120 for silence.
 double RmsDb(const std::vector<int8_t>& pcm, size_t from = 0, size_t to = SIZE_MAX);
 
-// Scales every volume of the module (the samples' own and every Cxx) by `gain`, rounding and
-// keeping them within 0..64.
-Module ScaleVolumes(const Module& module, double gain);
-
 // The module with its volumes scaled so that the RMS of its first `seconds` (at most one pass
 // of the song) rendered at `rate` comes to `targetDb`.
 Module TrimLoudness(const Module& module, int rate, double seconds, double targetDb);

@@ -209,8 +209,7 @@ void WriteSpectrogram(const Context& ctx, const NamedModule& m, const std::vecto
     WriteReviewPng(ctx, m.file + ".spectrogram.png", img.px, img.width, img.height);
 }
 
-} // namespace
-
+// The kit volume, frame by frame, as the part raises it.
 std::vector<uint8_t> RampVolumes(const NamedModule& module) {
     std::vector<uint8_t> v;
     for (int f = 0; f < module.rampFrames; ++f)
@@ -219,6 +218,8 @@ std::vector<uint8_t> RampVolumes(const NamedModule& module) {
     v.push_back(static_cast<uint8_t>(module.fullVolume));
     return v;
 }
+
+} // namespace
 
 std::vector<int8_t> WriteModuleReview(const Context& ctx, const NamedModule& m,
                                       const std::vector<uint8_t>& file) {

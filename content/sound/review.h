@@ -12,9 +12,6 @@
 
 namespace content::sound {
 
-// The kit volume, frame by frame, as the part raises it.
-std::vector<uint8_t> RampVolumes(const NamedModule& module);
-
 // Writes <FILE>.wav and <FILE>.spectrogram.png; returns the module's first 20 seconds as
 // the part plays them, for the sheet.
 std::vector<int8_t> WriteModuleReview(const Context& ctx, const NamedModule& module,

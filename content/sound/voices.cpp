@@ -309,12 +309,6 @@ std::vector<double> Yeah(const std::filesystem::path& workDir) {
 
 } // namespace
 
-double VoiceSeconds(const Voice& voice) {
-    return static_cast<double>(voice.samples.size() +
-                               voice.loopLength * static_cast<size_t>(voice.plays - 1)) /
-           voice.rate;
-}
-
 std::vector<double> Unrolled(const Voice& voice) {
     std::vector<double> out(voice.samples.begin(),
                             voice.samples.begin() +

@@ -18,8 +18,6 @@ struct Voice {
     int plays = 1;
 };
 
-// How long the voice sounds, its loop repeated, in seconds.
-double VoiceSeconds(const Voice& voice);
 // The voice as it sounds, its loop repeated.
 std::vector<double> Unrolled(const Voice& voice);
 
