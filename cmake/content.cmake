@@ -6,7 +6,8 @@ file(GLOB_RECURSE ORV_CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cont
 list(FILTER ORV_CONTENT_SOURCES EXCLUDE REGEX "/content/main.cpp$")
 add_library(orv_content_lib STATIC ${ORV_CONTENT_SOURCES})
 target_include_directories(orv_content_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(orv_content_lib PUBLIC orv_host_common Freetype::Freetype)
+target_include_directories(orv_content_lib PRIVATE ${XMP_INCLUDE_DIR})
+target_link_libraries(orv_content_lib PUBLIC orv_host_common Freetype::Freetype ${XMP_LIBRARY})
 add_executable(orv_contentgen ${CMAKE_SOURCE_DIR}/content/main.cpp)
 target_link_libraries(orv_contentgen PRIVATE orv_content_lib)
 # tacpng: the users' converter between the demo's pictures and PNG.

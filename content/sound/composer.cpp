@@ -11,10 +11,6 @@
 namespace content::sound {
 namespace {
 
-constexpr int kDrumNote = 24; // C-3
-constexpr int kFxArpeggio = 0x0, kFxPorta = 0x3, kFxVibrato = 0x4, kFxVolumeSlide = 0xA;
-constexpr int kFxJump = 0xB, kFxVolume = 0xC, kFxBreak = 0xD, kFxSpeed = 0xF;
-
 int Mod(int a, int m) { return ((a % m) + m) % m; }
 
 // (row, length) of each note of a rhythm string.
@@ -51,15 +47,17 @@ bool SameCells(const Pattern& a, const Pattern& b) {
 }
 
 // Puts an effect that belongs to the whole song (speed, jump) into a free effect slot of the
-// row; the writers leave at least one free where these go.
-void PutGlobal(Row& row, int effect, int param, const char* what) {
-    for (Cell& cell : row)
-        if (cell.EffectFree()) {
-            cell.effect = effect;
-            cell.param = param;
-            return;
-        }
-    throw std::runtime_error(std::string("no free effect slot for the ") + what);
+// row; when none is free it takes the place of the effect that matters least for one row (a
+// vibrato, then a volume slide, then an arpeggio).
+void PutGlobal(Row& row, int effect, int param, const std::string& what) {
+    for (const int yielding : {-1, 0x4, 0xA, 0x0})
+        for (Cell& cell : row)
+            if (yielding < 0 ? cell.EffectFree() : cell.effect == yielding && cell.param != 0) {
+                cell.effect = effect;
+                cell.param = param;
+                return;
+            }
+    throw std::runtime_error(what + ": no effect slot can take it");
 }
 
 } // namespace
@@ -72,13 +70,13 @@ Key MixolydianKey(int tonic) { return {tonic, {0, 2, 4, 5, 7, 9, 10}}; }
 Song::Song(std::string title, Key key, int speed, int bpm)
     : title_(std::move(title)), key_(key), speed_(speed), bpm_(bpm) {}
 
-int Song::AddTone(Sample sample, int baseMidi) {
-    samples_.push_back(std::move(sample));
-    baseMidi_.push_back(baseMidi);
+int Song::Add(Instrument instrument, int volume) {
+    instrument.sample.volume = volume;
+    samples_.push_back(std::move(instrument.sample));
+    baseMidi_.push_back(instrument.c3Midi < 0 ? -1 : instrument.c3Midi - kC3);
+    drumNote_.push_back(instrument.drumNote);
     return static_cast<int>(samples_.size());
 }
-
-int Song::AddDrum(Sample sample) { return AddTone(std::move(sample), -1); }
 
 void Song::Swing(int longSpeed, int shortSpeed) {
     swingLong_ = longSpeed;
@@ -105,13 +103,25 @@ Cell& Song::At(int row, int channel) {
 
 void Song::PutNote(int row, int channel, int midi, int sample) {
     const int base = baseMidi_.at(static_cast<size_t>(sample - 1));
-    const int note = base < 0 ? kDrumNote : midi - base;
+    const int note = base < 0 ? drumNote_[static_cast<size_t>(sample - 1)] : midi - base;
     if (note < 0 || note >= kNoteCount)
         throw std::runtime_error(title_ + ": MIDI note " + std::to_string(midi) +
                                  " is outside the range of sample " + std::to_string(sample));
     Cell& cell = At(row, channel);
     cell.note = note;
     cell.sample = sample;
+}
+
+bool Song::HasNote(int row, int channel) const {
+    return row >= 0 && row < Rows() && channel >= 0 && channel < kChannels &&
+           rows_[static_cast<size_t>(row)][static_cast<size_t>(channel)].note >= 0;
+}
+
+int Song::ChordTone(const Chord& chord, int which, int low) const {
+    const auto t = Tones(chord);
+    const int pc =
+        t.pcs[static_cast<size_t>(std::min<int>(which, static_cast<int>(t.pcs.size()) - 1))];
+    return low + Mod(pc - low, 12);
 }
 
 void Song::PutFx(int row, int channel, int effect, int param) {
@@ -305,8 +315,10 @@ void Song::Lead(int channel, int start, const Line& line, int sample, const Lead
         const int row = start + n.row;
         PutNote(row, channel, n.midi, sample);
         const bool joined = i > 0 && line[i - 1].row + line[i - 1].length == n.row;
-        const bool slide = joined && std::abs(n.midi - line[i - 1].midi) >= 3 && n.length >= 3 &&
-                           rng.Chance(fx.portaChance);
+        // A slide joins a third to a fifth; wider leaps are sung, not swooped.
+        const int leap = std::abs(n.midi - line[i - 1].midi);
+        const bool slide =
+            joined && leap >= 3 && leap <= 7 && n.length >= 3 && rng.Chance(fx.portaChance);
         int held = 1;
         if (slide) {
             PutFx(row, channel, kFxPorta, fx.portaSpeed);
@@ -318,7 +330,7 @@ void Song::Lead(int channel, int start, const Line& line, int sample, const Lead
             PutFx(row + r, channel, r >= fadeFrom ? kFxVolumeSlide : kFxVibrato,
                   r >= fadeFrom ? 0x03 : fx.vibrato);
         const bool restAfter = i + 1 == line.size() || line[i + 1].row > n.row + n.length;
-        if (restAfter && row + n.length < Rows())
+        if (restAfter && !fx.ring && row + n.length < Rows())
             PutFx(row + n.length, channel, kFxVolume, 0);
     }
 }
@@ -456,6 +468,74 @@ void Song::Bass(int channel, int start, int bars, const Progression& chords, int
     }
 }
 
+void Song::Stabs(int channel, int start, int bars, const Progression& chords,
+                 const ChordSamples& samples, const std::vector<std::string>& rhythm, int low) {
+    const Chord* current = nullptr;
+    bool sounding = true; // what the section before left playing is stopped too
+    for (int r = 0; r < bars * kRowsPerBar; ++r) {
+        const std::string& bar = rhythm[static_cast<size_t>((r / kRowsPerBar) % rhythm.size())];
+        const char c = bar[static_cast<size_t>(r % kRowsPerBar)];
+        const Chord& chord = ChordAt(chords, r);
+        const bool changed = &chord != current;
+        current = &chord;
+        if (c == '.') {
+            if (sounding)
+                PutFx(start + r, channel, kFxVolume, 0);
+            sounding = false;
+            continue;
+        }
+        if (c != 'x' && !(c == '-' && changed && r > 0 && sounding))
+            continue;
+        sounding = true;
+        const auto t = Tones(chord);
+        const int third = Mod(t.pcs[1] - t.pcs[0], 12);
+        const int fifth = Mod(t.pcs[2] - t.pcs[0], 12);
+        const int seventh = t.pcs.size() > 3 ? Mod(t.pcs[3] - t.pcs[0], 12) : -1;
+        const int triad = third == 4 ? samples.major : samples.minor;
+        int sample = triad;
+        if (seventh == 10 && third == 4)
+            sample = samples.dominant;
+        else if (seventh == 10 && fifth == 6)
+            sample = samples.halfDiminished ? samples.halfDiminished : samples.minor7;
+        else if (seventh == 10)
+            sample = samples.minor7;
+        else if (seventh == 11)
+            sample = samples.major7;
+        if (sample == 0)
+            sample = triad;
+        PutNote(start + r, channel, ChordTone(chord, 0, low), sample);
+    }
+}
+
+void Song::Figure(int channel, int start, int bars, const Progression& chords, int sample,
+                  const std::vector<std::string>& pattern, int low) {
+    bool sounding = true;
+    for (int r = 0; r < bars * kRowsPerBar; ++r) {
+        const std::string& bar = pattern[static_cast<size_t>((r / kRowsPerBar) % pattern.size())];
+        const char c = bar[static_cast<size_t>(r % kRowsPerBar)];
+        const int row = start + r;
+        if (c == '.') {
+            if (sounding)
+                PutFx(row, channel, kFxVolume, 0);
+            sounding = false;
+            continue;
+        }
+        if (c >= '0' && c <= '7')
+            sounding = true;
+        if (c < '0' || c > '7')
+            continue;
+        const Chord& chord = ChordAt(chords, r);
+        const int d = c - '0';
+        const int root = ChordTone(chord, 0, low);
+        int midi = root;
+        if (d % 4 == 3 && !chord.seventh)
+            midi = root + 12;
+        else if (d % 4 != 0)
+            midi = root + Mod(ChordTone(chord, d % 4, low) - root, 12);
+        PutNote(row, channel, midi + 12 * (d / 4), sample);
+    }
+}
+
 void Song::WalkingBass(int channel, int start, int bars, const Progression& chords, int sample,
                        int low, uint64_t seed) {
     Rng rng(seed);
@@ -509,6 +589,8 @@ void Song::Drums(int channel, int start, int bars, const DrumKit& kit, const Dru
             PutNote(row, channel, 0, hit->second.sample);
             if (hit->second.volume >= 0)
                 PutFx(row, channel, kFxVolume, hit->second.volume);
+            else if (hit->second.retrigger > 0)
+                PutFx(row, channel, kFxExtended, 0x90 | hit->second.retrigger);
         }
     }
 }
@@ -521,15 +603,15 @@ Module Song::Build() const {
     const bool partial = rows.size() % kRowsPerPattern != 0;
     if (swingLong_ > 0)
         for (size_t r = 0; r < rows.size(); r += 2)
-            PutGlobal(rows[r], kFxSpeed, r % 4 == 0 ? swingLong_ : swingShort_, "swing");
+            PutGlobal(rows[r], kFxSpeed, r % 4 == 0 ? swingLong_ : swingShort_, title_ + ", swing");
     else if (speed_ != 6)
-        PutGlobal(rows[0], kFxSpeed, speed_, "speed");
+        PutGlobal(rows[0], kFxSpeed, speed_, title_ + ", speed");
     if (bpm_ != 125)
-        PutGlobal(rows[0], kFxSpeed, bpm_, "tempo");
+        PutGlobal(rows[0], kFxSpeed, bpm_, title_ + ", tempo");
     if (loopRow_ != 0)
-        PutGlobal(rows.back(), kFxJump, loopRow_ / kRowsPerPattern, "loop jump");
+        PutGlobal(rows.back(), kFxJump, loopRow_ / kRowsPerPattern, title_ + ", loop jump");
     else if (partial)
-        PutGlobal(rows.back(), kFxBreak, 0, "pattern break");
+        PutGlobal(rows.back(), kFxBreak, 0, title_ + ", pattern break");
     rows.resize(patterns * kRowsPerPattern);
 
     Module m;

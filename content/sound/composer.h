@@ -18,11 +18,16 @@
 #include <vector>
 
 #include "content/sound/mod_writer.h"
+#include "content/sound/synth.h"
 
 namespace content::sound {
 
 constexpr int kRowsPerBeat = 4;
 constexpr int kRowsPerBar = 16;
+
+// The ProTracker effects the writers use.
+constexpr int kFxArpeggio = 0x0, kFxPorta = 0x3, kFxVibrato = 0x4, kFxVolumeSlide = 0xA,
+              kFxJump = 0xB, kFxVolume = 0xC, kFxBreak = 0xD, kFxExtended = 0xE, kFxSpeed = 0xF;
 
 struct Key {
     int tonic = 60;             // MIDI note of the tonic
@@ -68,11 +73,13 @@ struct LeadFx {
     double portaChance = 0.3; // how often a joined leap slides (3xx)
     int portaSpeed = 0x20;
     bool fadeLong = true; // long notes fade out with Axy at their end
+    bool ring = false;    // mallets, bells, plucks: a rest lets the note ring out, uncut
 };
 
 struct Hit {
     int sample = 0;
-    int volume = -1; // -1: the sample's own volume
+    int volume = -1;   // -1: the sample's own volume
+    int retrigger = 0; // E9x: struck again every x ticks (a roll)
 };
 using DrumKit = std::map<char, Hit>;
 
@@ -82,17 +89,25 @@ struct DrumPart {
     std::string first;             // the section's first bar, if given (a crash)
 };
 
+// Chord samples by quality, each sounding its chord over the root it is played at. A quality
+// without a sample of its own (0) falls back to the nearest triad.
+struct ChordSamples {
+    int major = 0, minor = 0, dominant = 0, minor7 = 0, major7 = 0, halfDiminished = 0;
+};
+
 class Song {
 public:
     Song(std::string title, Key key, int speed, int bpm);
 
-    // Samples: a tonal one names the MIDI note its C-1 plays (36 for a 64-sample cycle);
-    // a drum plays at C-3. Both return the sample number.
-    int AddTone(Sample sample, int baseMidi = 36);
-    int AddDrum(Sample sample);
+    // Adds an instrument at the given volume (0..64) and returns its sample number. A tonal
+    // one is played at the notes that sound the pitches asked for, a drum at its own note.
+    int Add(Instrument instrument, int volume);
     // Alternating speeds for swing: rows 0-1 of each beat at `longSpeed`, rows 2-3 at
     // `shortSpeed`.
     void Swing(int longSpeed, int shortSpeed);
+
+    // The key the writers work in from now on (a trio in the subdominant, a modulation).
+    void SetKey(Key key) { key_ = key; }
 
     // Appends a section of `bars` bars and returns its first row.
     int Section(int bars);
@@ -117,6 +132,16 @@ public:
              int high, int fromVolume);
     void Bass(int channel, int start, int bars, const Progression& chords, int sample,
               const std::vector<std::string>& rhythm, int low);
+    // Chords from baked chord samples in a rhythm (one string a bar, cycled): 'x' strikes,
+    // '-' holds (a new chord on a held row strikes again), '.' stops; the root at or above
+    // `low`.
+    void Stabs(int channel, int start, int bars, const Progression& chords,
+               const ChordSamples& samples, const std::vector<std::string>& rhythm, int low);
+    // A broken chord, note by note: each character of a bar's string is a row, a digit the
+    // chord tone to strike (0 root, 1 third, 2 fifth, 3 seventh or octave; 4-7 the same an
+    // octave up), '-' holds, '.' stops the note. The root lies at or above `low`.
+    void Figure(int channel, int start, int bars, const Progression& chords, int sample,
+                const std::vector<std::string>& pattern, int low);
     // Walking bass: a quarter note a beat, the root on each chord's first beat and a half
     // step into the next root on its last, chord and scale tones between.
     void WalkingBass(int channel, int start, int bars, const Progression& chords, int sample,
@@ -125,6 +150,16 @@ public:
 
     Module Build() const;
 
+    // Direct access for lines the writers above do not cover: a note of a MIDI pitch (a drum
+    // at its own note) with the sample, an effect, and the chord under a row of a progression.
+    void PutNote(int row, int channel, int midi, int sample);
+    void PutFx(int row, int channel, int effect, int param);
+    bool HasNote(int row, int channel) const;
+    Cell& At(int row, int channel);
+    const Chord& ChordAt(const Progression& chords, int row) const;
+    // The chord tone `which` (0 root, 1 third, 2 fifth, 3 seventh) at or above `low`.
+    int ChordTone(const Chord& chord, int which, int low) const;
+
 private:
     struct ChordTones {
         std::vector<int> pcs;     // pitch classes, root first
@@ -132,13 +167,9 @@ private:
         int alteredDegree = -1;   // the degree raised by a major third, or -1
     };
     ChordTones Tones(const Chord& chord) const;
-    const Chord& ChordAt(const Progression& chords, int row) const;
     int StepPitch(int step, const Chord& chord) const;
     int StepAtOrAbove(int midi) const;
     bool IsChordStep(int step, const Chord& chord) const;
-    void PutNote(int row, int channel, int midi, int sample);
-    void PutFx(int row, int channel, int effect, int param);
-    Cell& At(int row, int channel);
 
     std::string title_;
     Key key_;
@@ -146,7 +177,8 @@ private:
     int swingLong_ = 0, swingShort_ = 0;
     int loopRow_ = 0;
     std::vector<Sample> samples_;
-    std::vector<int> baseMidi_;
+    std::vector<int> baseMidi_; // the MIDI pitch of note C-1, or -1 for a drum
+    std::vector<int> drumNote_;
     std::vector<Row> rows_;
 };
 

@@ -1,10 +1,11 @@
-// The group's entry point: the modules, voices and voice driver files, with a review WAV of
-// every voice (the modules are rendered for review by the tests, through libxmp).
-#include <cstdio>
+// The group's entry point: the modules (with their review: a WAV and a spectrogram each, and
+// the sheet of their openings), the voices (with a review WAV each) and the voice driver files.
 #include <fstream>
 
 #include "content/common/content.h"
+#include "content/common/parallel.h"
 #include "content/sound/drivers.h"
+#include "content/sound/review.h"
 #include "content/sound/songs.h"
 #include "content/sound/voc_writer.h"
 #include "content/sound/voices.h"
@@ -20,17 +21,42 @@ void WriteReview(const Context& ctx, const std::string& name, const std::vector<
         throw std::runtime_error("cannot write review " + name);
 }
 
-} // namespace
+// Every module on a thread of its own, from composition to review; then the sheet of all.
+void MakeModules(const Context& ctx) {
+    const int count = sound::ModuleCount();
+    std::vector<sound::NamedModule> modules(static_cast<size_t>(count));
+    std::vector<std::vector<int8_t>> openings(static_cast<size_t>(count));
+    RunConcurrently(count, [&](int i) {
+        sound::NamedModule& m = modules[static_cast<size_t>(i)];
+        m = sound::ComposeModule(i);
+        const std::vector<uint8_t> file = sound::WriteModule(m.module);
+        WriteRaw(ctx, m.file, file);
+        openings[static_cast<size_t>(i)] = sound::WriteModuleReview(ctx, m, file);
+    });
+    sound::WriteModuleSheet(ctx, modules, openings);
+}
 
-// Runs on one thread: the voices call espeak-ng one after the other.
-void GenerateSoundContent(const Context& ctx) {
-    for (const auto& [file, module] : sound::ComposeModules())
-        WriteRaw(ctx, file, sound::WriteModule(module));
+// The voices call espeak-ng one after the other, on one thread.
+void MakeVoices(const Context& ctx) {
     for (const sound::Voice& voice : sound::MakeVoices(ctx.review)) {
         const auto pcm = sound::QuantiseUnsigned(voice.samples);
-        WriteRaw(ctx, voice.file, sound::WriteVoc(pcm, sound::VocTimeConstant(voice.rate)));
-        WriteReview(ctx, voice.file + ".wav", sound::WriteWav8(pcm, voice.rate));
+        const int constant = sound::VocTimeConstant(voice.rate);
+        WriteRaw(ctx, voice.file,
+                 voice.plays > 1 ? sound::WriteVocLooped(pcm, constant, voice.loopStart,
+                                                         voice.loopLength, voice.plays)
+                                 : sound::WriteVoc(pcm, constant));
+        WriteReview(ctx, voice.file + ".wav",
+                    sound::WriteWav8(sound::QuantiseUnsigned(sound::Unrolled(voice)), voice.rate));
     }
+}
+
+} // namespace
+
+void GenerateSoundContent(const Context& ctx) {
+    RunConcurrently({
+        [&] { MakeModules(ctx); },
+        [&] { MakeVoices(ctx); },
+    });
     WriteRaw(ctx, "SB.DRV", sound::MakeDriverFile("Sound Blaster", "1.00", 2000));
     WriteRaw(ctx, "SBPRO.DRV", sound::MakeDriverFile("Sound Blaster Pro", "1.00", 4800));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace content::sound {
 namespace {
@@ -35,23 +36,59 @@ std::vector<uint8_t> QuantiseUnsigned(const std::vector<double>& samples) {
     return out;
 }
 
-std::vector<uint8_t> WriteVoc(const std::vector<uint8_t>& pcm, int timeConstant) {
+namespace {
+
+std::vector<uint8_t> Header() {
     constexpr uint16_t kVersion = 0x010A;
     std::vector<uint8_t> out;
     PutText(out, "Creative Voice File\x1A");
     PutLe(out, kVocHeaderSize, 2);
     PutLe(out, kVersion, 2);
     PutLe(out, static_cast<uint16_t>(~kVersion + 0x1234), 2);
-    out.push_back(1); // sound data
-    PutLe(out, static_cast<uint32_t>(pcm.size() + 2), 3);
+    return out;
+}
+
+void PutSound(std::vector<uint8_t>& out, const uint8_t* pcm, size_t count, int timeConstant) {
+    out.push_back(1);
+    PutLe(out, static_cast<uint32_t>(count + 2), 3);
     out.push_back(static_cast<uint8_t>(timeConstant));
     out.push_back(0); // 8-bit unsigned PCM
-    out.insert(out.end(), pcm.begin(), pcm.end());
+    out.insert(out.end(), pcm, pcm + count);
+}
+
+std::vector<uint8_t> Finish(std::vector<uint8_t> out) {
     out.push_back(0); // terminator
     if (out.size() > kVoiceFileLimit)
         throw std::runtime_error("a voice file is " + std::to_string(out.size()) +
                                  " bytes, more than the 48000-byte buffer");
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> WriteVoc(const std::vector<uint8_t>& pcm, int timeConstant) {
+    std::vector<uint8_t> out = Header();
+    PutSound(out, pcm.data(), pcm.size(), timeConstant);
+    return Finish(std::move(out));
+}
+
+std::vector<uint8_t> WriteVocLooped(const std::vector<uint8_t>& pcm, int timeConstant,
+                                    size_t loopStart, size_t loopLength, int plays) {
+    if (loopLength == 0 || loopStart + loopLength > pcm.size() || plays < 2 || plays > 65536)
+        throw std::runtime_error("a voice loop must lie inside the voice and play 2 or more times");
+    std::vector<uint8_t> out = Header();
+    if (loopStart > 0)
+        PutSound(out, pcm.data(), loopStart, timeConstant);
+    out.push_back(6); // repeat start
+    PutLe(out, 2, 3);
+    PutLe(out, static_cast<uint32_t>(plays - 1), 2);
+    PutSound(out, pcm.data() + loopStart, loopLength, timeConstant);
+    out.push_back(7); // repeat end
+    PutLe(out, 0, 3);
+    if (loopStart + loopLength < pcm.size())
+        PutSound(out, pcm.data() + loopStart + loopLength, pcm.size() - loopStart - loopLength,
+                 timeConstant);
+    return Finish(std::move(out));
 }
 
 std::vector<uint8_t> WriteWav8(const std::vector<uint8_t>& pcm, int rate) {

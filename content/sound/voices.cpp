@@ -1,6 +1,7 @@
 #include "content/sound/voices.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -133,21 +134,106 @@ std::vector<double> Applause() {
     return v;
 }
 
-// A rising sweep: two saws a fifth apart, from 80 Hz to 1.6 kHz, growing louder and wider.
-std::vector<double> Raise() {
-    std::vector<double> v = Silence(2.2);
-    double p1 = 0, p2 = 0;
-    const double total = Time(v.size());
-    for (size_t n = 0; n < v.size(); ++n) {
-        const double t = Time(n);
-        const double u = t / total;
-        const double hz = 80.0 * std::pow(20.0, u) * (1 + 0.01 * u * std::sin(kTau * 6 * t));
-        p1 += hz / kRate;
-        p2 += hz * 1.5 / kRate;
-        v[n] = (Saw(p1, hz, 10) + 0.6 * Saw(p2, hz * 1.5, 8)) * (0.2 + 0.8 * u);
+// The riser under the logo part, which lasts 10 to 14 s, in a file that must fit the 48000-byte
+// buffer: at 8000 Hz that holds 6 s, so the middle of the riser is one period of a
+// Shepard-Risset glissando that the file's repeat loop plays four times. Seven octaves of
+// sines climb together, each fading in at the bottom and out at the top, so the sound rises
+// for ever; after one period every component stands where the next one stood at the start,
+// with the phase it had there, so the period joins itself without a seam. A fifth above doubles
+// it, a pulse of 8 Hz drives it. The head fades in from silence, the tail climbs on and ends in
+// a hit (a falling boom, a crash and a major chord) that dies away as the picture fades.
+constexpr int kRiserRate = 8000;
+constexpr double kRiserPeriod = 2.5; // seconds a loop, one octave of climb
+constexpr int kRiserPlays = 4;
+
+// One period of the glissando at `t` in 0..kRiserPeriod (and beyond: it repeats).
+struct Glissando {
+    static constexpr int kOctaves = 7;
+    double base;
+    std::array<double, kOctaves> phase0{};
+    explicit Glissando(double baseHz) : base(baseHz) {
+        // Component k + 1 starts with the phase component k ends the period with.
+        for (int k = 0; k + 1 < kOctaves; ++k)
+            phase0[static_cast<size_t>(k + 1)] =
+                std::fmod(phase0[static_cast<size_t>(k)] +
+                              base * std::pow(2.0, k) * kRiserPeriod / std::numbers::ln2,
+                          1.0);
     }
-    FadeEdges(v, 0.02, 0.08);
-    return Echo(v, 0.09, 0.3, 3);
+    // t in 0..kRiserPeriod: component k climbs from base * 2^k to base * 2^(k + 1).
+    double At(double t) const {
+        const double u = t / kRiserPeriod;
+        const double climbed = base * kRiserPeriod / std::numbers::ln2 * (std::exp2(u) - 1.0);
+        double v = 0;
+        for (int k = 0; k < kOctaves; ++k) {
+            const double x = k + u; // octaves above the base
+            const double s = std::sin(std::numbers::pi * x / kOctaves);
+            const double cycles = phase0[static_cast<size_t>(k)] + climbed * (1 << k);
+            v += s * s * std::sin(kTau * cycles);
+        }
+        return v / 3.0;
+    }
+};
+
+Voice Raise() {
+    const Glissando root(30.0), fifth(45.0);
+    const size_t period = static_cast<size_t>(kRiserPeriod * kRiserRate);
+    const size_t head = kRiserRate;          // 1 s
+    const size_t tail = kRiserRate * 12 / 5; // 2.4 s
+    const auto time = [](size_t n) { return static_cast<double>(n) / kRiserRate; };
+    Rng rng(1004);
+    // Air: band-passed noise at a steady level, its end blended into its start.
+    const size_t blend = kRiserRate / 8;
+    std::vector<double> air(period + blend);
+    OnePole lp{0.35}, hp{0.12};
+    for (double& x : air)
+        x = hp.High(lp.Low(rng.Noise()));
+    for (size_t i = 0; i < blend; ++i) {
+        const double w = static_cast<double>(i) / blend;
+        air[i] = air[i] * w + air[period + i] * (1 - w);
+    }
+    const auto loop = [&](double t) {
+        const size_t n = static_cast<size_t>(std::lround(t * kRiserRate)) % period;
+        const double pulse = 1.0 - 0.25 * (0.5 + 0.5 * std::cos(kTau * 8.0 * t));
+        return (root.At(t) + 0.45 * fifth.At(t)) * pulse + 0.35 * air[n];
+    };
+
+    Voice v;
+    v.file = "RAISE.VOC";
+    v.rate = kRiserRate;
+    v.samples.resize(head + period + tail);
+    // The head is the end of a period, fading in, so it leads into the loop's first sample.
+    for (size_t n = 0; n < head; ++n) {
+        const double t = kRiserPeriod - time(head - n);
+        v.samples[n] = loop(t) * std::pow(std::sin(0.5 * std::numbers::pi * time(n)), 2.0);
+    }
+    for (size_t n = 0; n < period; ++n)
+        v.samples[head + n] = loop(time(n));
+    // The tail: the climb goes on and swells for 0.4 s, then the hit.
+    const double hitAt = 0.4;
+    double boomPhase = 0;
+    OnePole crashTone{0.6};
+    for (size_t n = 0; n < tail; ++n) {
+        const double t = time(n);
+        double x = loop(t) * (t < hitAt ? 1.0 + t : std::max(0.0, 1.4 - (t - hitAt) * 4.0));
+        if (t >= hitAt) {
+            const double h = t - hitAt;
+            boomPhase += (40.0 + 90.0 * std::exp(-h / 0.08)) / kRiserRate;
+            const double boom = std::sin(kTau * boomPhase) * std::exp(-h / 0.5);
+            const double crash = crashTone.Low(rng.Noise()) * std::exp(-h / 0.45);
+            double chord = 0;
+            for (const double hz : {261.63, 329.63, 392.0, 523.25})
+                chord += Saw(hz * h, hz, 6);
+            chord *= 0.22 * std::exp(-h / 0.6) * std::min(1.0, h / 0.004);
+            x += 1.3 * boom + 0.9 * crash + chord;
+        }
+        v.samples[head + period + n] = x;
+    }
+    for (size_t i = 0, fade = kRiserRate / 5; i < fade; ++i)
+        v.samples[v.samples.size() - 1 - i] *= static_cast<double>(i) / fade;
+    v.loopStart = head;
+    v.loopLength = period;
+    v.plays = kRiserPlays;
+    return v;
 }
 
 // Brass: a saw whose brightness opens with the attack, with a slow vibrato.
@@ -179,9 +265,9 @@ std::vector<double> Fanfare() {
     return v;
 }
 
-// espeak-ng's voice, read a little slow (lower), ring-modulated a touch, with a short echo.
+// espeak-ng's voice, read a little slow (lower), ring-modulated a touch.
 std::vector<double> Spoken(const std::string& text, int wordsPerMinute, int pitch, double ring,
-                           double echo, const std::filesystem::path& workDir) {
+                           const std::filesystem::path& workDir) {
     const Recording r = Speak(text, "en+m3", wordsPerMinute, pitch, workDir);
     std::vector<double> v = Resample(r.samples, r.rate, kRate, 0.93);
     // espeak-ng's leading and trailing silence goes.
@@ -193,10 +279,47 @@ std::vector<double> Spoken(const std::string& text, int wordsPerMinute, int pitc
     for (size_t n = 0; n < v.size(); ++n)
         v[n] *= 1.0 - ring + ring * std::sin(kTau * 55.0 * Time(n));
     FadeEdges(v, 0.005, 0.03);
-    return Echo(v, 0.12, echo, 3);
+    return v;
+}
+
+// An echo whose repeats darken, as in a hall: each copy `delaySeconds` after the last, `gain`
+// times as loud and low-passed again, appended as a tail.
+std::vector<double> HallEcho(std::vector<double> v, double delaySeconds, double gain, int repeats) {
+    const size_t d = static_cast<size_t>(delaySeconds * kRate);
+    v.resize(v.size() + d * static_cast<size_t>(repeats), 0.0);
+    OnePole dark{0.45};
+    for (size_t i = d; i < v.size(); ++i)
+        v[i] += gain * dark.Low(v[i - d]);
+    return v;
+}
+
+// The bobs' "Yeah!", replayed whenever it ends for the part's 7.6 minutes: the word, an echo
+// tail that darkens as it repeats, then silence, 4 s in all, so that it comes every 4 s with
+// room between, not back to back; and at half the level of the other voices, under the march
+// rather than over it.
+constexpr double kYeahSeconds = 4.0;
+constexpr double kYeahPeak = 0.97 / 2;
+
+std::vector<double> Yeah(const std::filesystem::path& workDir) {
+    std::vector<double> v = HallEcho(Spoken("Yeah!", 140, 30, 0.35, workDir), 0.32, 0.5, 6);
+    FadeEdges(v, 0.0, 0.3);
+    v.resize(static_cast<size_t>(kYeahSeconds * kRate), 0.0);
+    return v;
 }
 
 } // namespace
+
+std::vector<double> Unrolled(const Voice& voice) {
+    std::vector<double> out(voice.samples.begin(),
+                            voice.samples.begin() +
+                                static_cast<std::ptrdiff_t>(voice.loopStart + voice.loopLength));
+    const auto loop = voice.samples.begin() + static_cast<std::ptrdiff_t>(voice.loopStart);
+    for (int p = 1; p < voice.plays; ++p)
+        out.insert(out.end(), loop, loop + static_cast<std::ptrdiff_t>(voice.loopLength));
+    out.insert(out.end(), loop + static_cast<std::ptrdiff_t>(voice.loopLength),
+               voice.samples.end());
+    return out;
+}
 
 std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate,
                              double speed) {
@@ -223,20 +346,25 @@ std::vector<double> Resample(const std::vector<double>& in, double fromRate, dou
 }
 
 std::vector<Voice> MakeVoices(const std::filesystem::path& workDir) {
-    std::vector<Voice> voices = {
-        {"BANG.VOC", kRate, Bang()},
-        {"FLYING.VOC", kRate, Flying()},
-        {"APPLAUS.VOC", kRate, Applause()},
-        {"DEMO3.VOC", kRate, Spoken("Yeah!", 140, 30, 0.35, 0.45, workDir)},
-        {"RAISE.VOC", kRate, Raise()},
-        {"FANFARE.VOC", kRate, Fanfare()},
-        {"TAC2.VOC", kRate, Spoken("T. A. C.", 125, 35, 0.25, 0.3, workDir)},
-        {"PRESENTS.VOC", kRate, Spoken("presents", 130, 35, 0.25, 0.3, workDir)},
-        {"ORVELAN.VOC", kRate, Spoken("Orvelande", 115, 32, 0.25, 0.35, workDir)},
+    const auto plain = [](const char* file, std::vector<double> samples, double peak) {
+        Voice v{file, kRate, std::move(samples)};
+        Normalise(v.samples, peak);
+        return v;
     };
-    for (Voice& v : voices)
-        Normalise(v.samples);
-    return voices;
+    Voice riser = Raise();
+    Normalise(riser.samples);
+    return {
+        plain("BANG.VOC", Bang(), 0.97),
+        plain("FLYING.VOC", Flying(), 0.97),
+        plain("APPLAUS.VOC", Applause(), 0.97),
+        plain("DEMO3.VOC", Yeah(workDir), kYeahPeak),
+        std::move(riser),
+        plain("FANFARE.VOC", Fanfare(), 0.97),
+        plain("TAC2.VOC", Echo(Spoken("T. A. C.", 125, 35, 0.25, workDir), 0.12, 0.3, 3), 0.97),
+        plain("PRESENTS.VOC", Echo(Spoken("presents", 130, 35, 0.25, workDir), 0.12, 0.3, 3), 0.97),
+        plain("ORVELAN.VOC", Echo(Spoken("Orvelande", 115, 32, 0.25, workDir), 0.12, 0.35, 3),
+              0.97),
+    };
 }
 
 } // namespace content::sound

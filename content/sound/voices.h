@@ -11,8 +11,15 @@ namespace content::sound {
 struct Voice {
     std::string file;
     int rate = 0;                // what the VOC's time constant gives
-    std::vector<double> samples; // -1..1, normalised
+    std::vector<double> samples; // -1..1
+    // A stretch the file repeats (a VOC repeat loop): samples [loopStart, loopStart +
+    // loopLength) play `plays` times; 1 plays the voice straight through.
+    size_t loopStart = 0, loopLength = 0;
+    int plays = 1;
 };
+
+// The voice as it sounds, its loop repeated.
+std::vector<double> Unrolled(const Voice& voice);
 
 // Every voice file of the demo. `workDir` takes espeak-ng's temporary WAVs.
 std::vector<Voice> MakeVoices(const std::filesystem::path& workDir);

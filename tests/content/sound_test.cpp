@@ -1,8 +1,10 @@
-// The sound files of the content pack: the modules through libxmp (they load, have four
-// channels, last as long as their part needs, loop to their intended order, and are
-// rendered to review/<NAME>.wav), the voice files' layout, the driver files, the composer's
-// tunes and the instruments' tuning, and the determinism of the whole group.
+// The sound files of the content pack, as the demo plays them: the modules through libxmp
+// (their layout, size and samples, how long they last and where they loop, how loud each is over
+// what its part plays of it, whether the parts that hear only their first seconds hear the
+// theme), the voice files (layout, the bobs' "Yeah!" and the logo's riser as they sound), the
+// instruments' tuning, the driver files, the review files, and the group's determinism.
 #include <unistd.h>
+
 #include <xmp.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "content/sound/composer.h"
 #include "content/sound/mod_writer.h"
 #include "content/sound/synth.h"
+#include "host/png_writer.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ namespace fs = std::filesystem;
 using content::sound::Module;
 
 const fs::path kData = ORV_DATA_DIR;
+const fs::path kReview = kData.parent_path() / "review";
 constexpr int kRate = 22050;
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
@@ -62,42 +68,42 @@ public:
     bool Start(int rate, int flags = 0) {
         return started_ = xmp_start_player(ctx_, rate, flags) == 0;
     }
+    // As the demo's kit plays a module: 8-bit mono, linear interpolation, full volume.
+    bool StartAsKit(int rate) {
+        if (!Start(rate, XMP_FORMAT_8BIT | XMP_FORMAT_MONO))
+            return false;
+        xmp_set_player(ctx_, XMP_PLAYER_MIX, 0);
+        xmp_set_player(ctx_, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+        return true;
+    }
     xmp_frame_info Frame() {
         xmp_frame_info f{};
         xmp_get_frame_info(ctx_, &f);
         return f;
     }
-    // Plays one frame; false once the song has looped.
-    bool PlayFrame() { return xmp_play_frame(ctx_) == 0 && Frame().loop_count == 0; }
-    void Seek(int ms) { xmp_seek_time(ctx_, ms); }
+    // Plays one frame; false once the song has looped (again, after a Seek).
+    bool PlayFrame() { return xmp_play_frame(ctx_) == 0 && Frame().loop_count == loops_; }
+    void Seek(int ms) {
+        xmp_seek_time(ctx_, ms);
+        loops_ = Frame().loop_count;
+    }
     // Interleaved stereo 16-bit samples of `seconds`, looping as the demo's kit does.
     std::vector<int16_t> Render(double seconds, int rate) {
         std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate) * 2);
         xmp_play_buffer(ctx_, pcm.data(), static_cast<int>(pcm.size() * 2), 0);
         return pcm;
     }
+    std::vector<int8_t> Render8(double seconds, int rate) {
+        std::vector<int8_t> pcm(static_cast<size_t>(seconds * rate));
+        xmp_play_buffer(ctx_, pcm.data(), static_cast<int>(pcm.size()), 0);
+        return pcm;
+    }
 
 private:
     xmp_context ctx_;
     bool loaded_ = false, started_ = false;
+    int loops_ = 0;
 };
-
-void WriteWav16(const fs::path& path, const std::vector<int16_t>& pcm, int rate) {
-    std::ofstream out(path, std::ios::binary);
-    const auto le = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.put(static_cast<char>(v >> (8 * i)));
-    };
-    const uint32_t size = static_cast<uint32_t>(pcm.size() * 2);
-    out.write("RIFF", 4);
-    le(36 + size, 4);
-    out.write("WAVEfmt ", 8);
-    le(16, 4), le(1, 2), le(2, 2), le(static_cast<uint32_t>(rate), 4);
-    le(static_cast<uint32_t>(rate) * 4, 4), le(4, 2), le(16, 2);
-    out.write("data", 4);
-    le(size, 4);
-    out.write(reinterpret_cast<const char*>(pcm.data()), size);
-}
 
 // Share of the signal's energy above `hz`, from DFTs of 1024-sample blocks of the left channel.
 double EnergyAbove(const std::vector<int16_t>& pcm, int rate, double hz) {
@@ -117,76 +123,109 @@ double EnergyAbove(const std::vector<int16_t>& pcm, int rate, double hz) {
     return total > 0 ? above / total : 0;
 }
 
+// The module file's fields.
+struct ModFile {
+    std::vector<uint8_t> bytes;
+    int orders = 0, patterns = 0;
+    struct SampleHeader {
+        size_t length, loopStart, loopLength, dataOffset;
+        int volume, finetune;
+    };
+    std::vector<SampleHeader> samples; // all 31
+    explicit ModFile(std::vector<uint8_t> b) : bytes(std::move(b)) {
+        if (bytes.size() < 1084)
+            return;
+        orders = bytes[950];
+        patterns = *std::max_element(bytes.begin() + 952, bytes.begin() + 952 + 128) + 1;
+        size_t offset = 1084 + 1024u * patterns;
+        for (int s = 0; s < 31; ++s) {
+            const uint8_t* h = bytes.data() + 20 + 30 * s;
+            SampleHeader sh{2u * (h[22] << 8 | h[23]),
+                            2u * (h[26] << 8 | h[27]),
+                            2u * (h[28] << 8 | h[29]),
+                            offset,
+                            h[25],
+                            h[24] & 0x0F};
+            offset += sh.length;
+            samples.push_back(sh);
+        }
+    }
+    // The cell of channel `ch` at `row` of the pattern played at order `order`.
+    struct Cell {
+        int sample, period, effect, param;
+    };
+    Cell At(int order, int row, int ch) const {
+        const uint8_t* c = bytes.data() + 1084 + 1024 * bytes[952 + order] + (row * 4 + ch) * 4;
+        return {(c[0] & 0xF0) | c[2] >> 4, (c[0] & 0x0F) << 8 | c[1], c[2] & 0x0F, c[3]};
+    }
+    int8_t Data(const SampleHeader& s, size_t i) const {
+        return static_cast<int8_t>(bytes[s.dataOffset + i]);
+    }
+};
+
+// Each module: the part it plays under, how long that part hears it (its volume ramp
+// included), the rate the part mixes it at, and how long the song may run before it loops.
 struct ModuleCase {
     const char* file;
+    double heardSeconds;
+    int mixRate;
     double minSeconds, maxSeconds;
-    int minOrders, maxOrders;
+    size_t maxBytes;
 };
 
 const ModuleCase kModules[] = {
-    {"SHORTEST.MOD", 3, 10, 1, 2},     {"LEMMING.MOD", 60, 180, 8, 40},
-    {"DEATH.MOD", 60, 180, 8, 40},     {"ZACKING.MOD", 60, 180, 8, 40},
-    {"TAC2.MOD", 60, 180, 8, 40},      {"C-THEME.MOD", 60, 180, 8, 40},
-    {"OVERJAZZ.MOD", 60, 180, 8, 40},  {"BEUZ2.MOD", 60, 180, 8, 40},
-    {"VALTEL2.MOD", 300, 660, 30, 40},
+    {"SHORTEST.MOD", 6.0, 5000, 3, 10, 24 * 1024},        // under each announcement
+    {"LEMMING.MOD", 456.0, 10000, 180, 240, 160 * 1024},  // the bobs: 3 to 4 minutes a pass
+    {"DEATH.MOD", 54.0, 10000, 60, 180, 160 * 1024},      // tekno
+    {"ZACKING.MOD", 14.3, 10000, 60, 180, 160 * 1024},    // plasma bars
+    {"TAC2.MOD", 45.0, 10000, 60, 180, 160 * 1024},       // the fun part
+    {"C-THEME.MOD", 23.7, 10000, 60, 180, 160 * 1024},    // fire plasma
+    {"OVERJAZZ.MOD", 143.0, 10000, 150, 300, 160 * 1024}, // marble and shade lines
+    {"BEUZ2.MOD", 15.7, 10000, 60, 180, 160 * 1024},      // 3D balls
+    {"VALTEL2.MOD", 522.0, 10000, 522, 660, 160 * 1024},  // credits, heard once through
 };
 
 class ModuleTest : public ::testing::TestWithParam<ModuleCase> {};
 
-TEST_P(ModuleTest, PlaysInLibxmpForItsLengthAndLoops) {
+TEST_P(ModuleTest, IsAFourChannelModuleThatFitsAndLoopsAtItsIntendedOrder) {
     const ModuleCase& c = GetParam();
-    const auto bytes = ReadFile(kData / c.file);
+    const ModFile mod(ReadFile(kData / c.file));
+    const auto& bytes = mod.bytes;
     ASSERT_GE(bytes.size(), 1084u + 1024u) << c.file;
-    EXPECT_LE(bytes.size(), 120u * 1024u) << "keep modules modest";
+    EXPECT_LE(bytes.size(), c.maxBytes) << "the module must leave the parts their memory";
     EXPECT_EQ(std::string(bytes.begin() + 1080, bytes.begin() + 1084), "M.K.");
     // The file is exactly header, patterns and sample data: nothing missing or left over.
-    const int orders = bytes[950];
-    const int patterns = *std::max_element(bytes.begin() + 952, bytes.begin() + 952 + 128) + 1;
     size_t sampleBytes = 0;
-    for (int s = 0; s < 31; ++s) {
-        const uint8_t* h = bytes.data() + 20 + 30 * s;
-        const size_t length = 2u * (h[22] << 8 | h[23]);
-        const size_t loopStart = 2u * (h[26] << 8 | h[27]), loopLength = 2u * (h[28] << 8 | h[29]);
-        EXPECT_LE(h[25], 64) << c.file << " sample " << s + 1 << " volume";
-        if (length > 0) {
-            EXPECT_LE(loopStart + loopLength, length) << c.file << " sample " << s + 1;
-        }
-        sampleBytes += length;
-    }
-    EXPECT_EQ(bytes.size(), 1084u + 1024u * patterns + sampleBytes);
-    EXPECT_GE(orders, c.minOrders);
-    EXPECT_LE(orders, c.maxOrders);
+    for (const auto& s : mod.samples)
+        sampleBytes += s.length;
+    EXPECT_EQ(bytes.size(), 1084u + 1024u * mod.patterns + sampleBytes);
+    EXPECT_GE(mod.orders, 1);
+    EXPECT_LE(mod.orders, 128);
 
     Player player(bytes);
     ASSERT_TRUE(player.Loaded()) << c.file;
     const xmp_module_info info = player.Info();
     EXPECT_EQ(info.mod->chn, 4);
-    EXPECT_EQ(info.mod->len, orders);
+    EXPECT_EQ(info.mod->len, mod.orders);
     ASSERT_TRUE(player.Start(kRate));
     ASSERT_TRUE(player.PlayFrame());
     const double seconds = player.Frame().total_time / 1000.0;
     EXPECT_GE(seconds, c.minSeconds) << c.file;
     EXPECT_LE(seconds, c.maxSeconds) << c.file;
 
-    // The review rendering: 45 seconds (the jingle twice over), loud enough and not clipped.
-    const auto pcm = player.Render(std::min(45.0, std::max(2 * seconds, 12.0)), kRate);
-    WriteWav16(kData.parent_path() / "review" / (std::string(c.file) + ".wav"), pcm, kRate);
-    double energy = 0;
+    // Not clipped anywhere in a pass.
+    const auto pcm = player.Render(seconds, kRate);
     size_t clipped = 0;
-    for (const int16_t v : pcm) {
-        energy += static_cast<double>(v) * v;
+    for (const int16_t v : pcm)
         clipped += std::abs(v) >= 32767;
-    }
-    EXPECT_GT(std::sqrt(energy / pcm.size()), 800.0) << c.file << " is too quiet";
-    EXPECT_LT(clipped, pcm.size() / 1000) << c.file << " clips";
+    EXPECT_LT(clipped, pcm.size() / 10000) << c.file << " clips";
 
     // The last two seconds, then the jump back: to the first row of the order that the last
     // pattern's Bxx names, or of the first order.
     int loopOrder = 0;
-    const uint8_t* last = bytes.data() + 1084 + 1024 * bytes[952 + orders - 1];
-    for (int cell = 0; cell < 256; ++cell)
-        if ((last[cell * 4 + 2] & 0x0F) == 0x0B)
-            loopOrder = last[cell * 4 + 3];
+    for (int ch = 0; ch < 4; ++ch)
+        if (mod.At(mod.orders - 1, 63, ch).effect == 0x0B)
+            loopOrder = mod.At(mod.orders - 1, 63, ch).param;
     player.Seek(player.Frame().total_time - 2000);
     int frames = 0;
     while (player.PlayFrame() && frames < 5000)
@@ -196,12 +235,133 @@ TEST_P(ModuleTest, PlaysInLibxmpForItsLengthAndLoops) {
     EXPECT_EQ(player.Frame().row, 0) << c.file;
 }
 
+// The samples as the player sees them: 8-bit, untuned by finetune (the instruments are made in
+// tune), volumes in range, loops inside the data and joining without a step; a one-shot's
+// first word (which the player repeats after the end) silent.
+TEST_P(ModuleTest, SamplesLoopCleanlyOrEndInSilence) {
+    const ModuleCase& c = GetParam();
+    const ModFile mod(ReadFile(kData / c.file));
+    ASSERT_EQ(mod.samples.size(), 31u);
+    int used = 0;
+    for (size_t i = 0; i < mod.samples.size(); ++i) {
+        const auto& s = mod.samples[i];
+        if (s.length == 0)
+            continue;
+        ++used;
+        SCOPED_TRACE(std::string(c.file) + " sample " + std::to_string(i + 1));
+        EXPECT_LE(s.volume, 64);
+        EXPECT_EQ(s.finetune, 0);
+        ASSERT_LE(s.loopStart + s.loopLength, s.length);
+        if (s.loopLength > 2) {
+            EXPECT_GE(s.loopLength, 256u) << "a loop of many cycles, not a single one";
+            // Where the loop joins itself the step is no larger than the steps within it.
+            int inside = 0;
+            for (size_t k = s.loopStart + 1; k < s.loopStart + s.loopLength; ++k)
+                inside = std::max(inside, std::abs(mod.Data(s, k) - mod.Data(s, k - 1)));
+            const int join =
+                std::abs(mod.Data(s, s.loopStart) - mod.Data(s, s.loopStart + s.loopLength - 1));
+            EXPECT_LE(join, std::max(inside, 2)) << "a step at the loop";
+        } else {
+            EXPECT_EQ(s.loopStart, 0u);
+            EXPECT_EQ(mod.Data(s, 0), 0);
+            EXPECT_EQ(mod.Data(s, 1), 0);
+        }
+    }
+    EXPECT_GE(used, 4) << c.file << " needs instruments";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, ModuleTest, ::testing::ValuesIn(kModules), [](const auto& info) {
     std::string name = info.param.file;
     name.erase(std::remove_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }),
                name.end());
     return name;
 });
+
+// What the viewer compares from part to part: each module's RMS over what its part plays of
+// it, rendered as the kit plays it at the part's mixing rate with the volume at 255. The
+// marble hears OVERJAZZ for 24 s, the shade lines for 143 s.
+TEST(ModuleLoudness, EveryPartHearsItsModuleWithinTwoDecibelsOfTheOthers) {
+    std::vector<std::pair<std::string, double>> windows;
+    for (const ModuleCase& c : kModules)
+        windows.emplace_back(c.file, c.heardSeconds);
+    windows.emplace_back("OVERJAZZ.MOD", 24.0);
+    std::map<std::string, double> level;
+    for (const auto& [file, heard] : windows) {
+        const auto bytes = ReadFile(kData / file);
+        Player player(bytes);
+        ASSERT_TRUE(player.Loaded()) << file;
+        const int rate = file == "SHORTEST.MOD" ? 5000 : 10000;
+        ASSERT_TRUE(player.StartAsKit(rate));
+        ASSERT_TRUE(player.PlayFrame());
+        const double song = player.Frame().total_time / 1000.0;
+        player.Seek(0);
+        const auto pcm = player.Render8(std::min(heard, song), rate);
+        double energy = 0;
+        for (const int8_t v : pcm)
+            energy += static_cast<double>(v) * v;
+        level[file + " over " + std::to_string(static_cast<int>(heard)) + " s"] =
+            20 * std::log10(std::sqrt(energy / pcm.size()) / 128.0);
+    }
+    const auto [quietest, loudest] =
+        std::minmax_element(level.begin(), level.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::string all;
+    for (const auto& [name, db] : level)
+        all += name + ": " + std::to_string(db) + " dB\n";
+    EXPECT_LE(loudest->second - quietest->second, 2.0) << all;
+    EXPECT_GT(quietest->second, -24.0) << "too quiet overall\n" << all;
+    EXPECT_LT(loudest->second, -12.0) << "too loud overall\n" << all;
+}
+
+// The plasma bars hear ZACKING for 14 s, the 3D balls BEUZ2 for 12 s after their ramp, the
+// fire plasma C-THEME for 20 s: their first two bars already carry the whole band (drums,
+// bass, chords and lead each strike in them), and the lead goes on through the part.
+TEST(ModuleOpenings, ShortPartsHearTheThemeFromTheFirstBars) {
+    const struct {
+        const char* file;
+        int bars; // within the part
+    } cases[] = {{"ZACKING.MOD", 8}, {"BEUZ2.MOD", 8}, {"C-THEME.MOD", 9}};
+    for (const auto& c : cases) {
+        const ModFile mod(ReadFile(kData / c.file));
+        ASSERT_GT(mod.orders, 2) << c.file;
+        for (int ch = 0; ch < 4; ++ch) {
+            bool struck = false;
+            for (int row = 0; row < 32 && !struck; ++row)
+                struck = mod.At(0, row, ch).period != 0;
+            EXPECT_TRUE(struck) << c.file << " channel " << ch << " is silent for two bars";
+        }
+        // A bar counts when the lead strikes in it or holds a note through it.
+        int leadBars = 0;
+        bool sounding = false;
+        for (int bar = 0; bar < c.bars; ++bar) {
+            bool heard = sounding;
+            for (int row = 0; row < 16; ++row) {
+                const auto cell = mod.At(bar / 4, (bar % 4) * 16 + row, 3);
+                if (cell.period != 0)
+                    heard = sounding = true;
+                else if (cell.effect == 0x0C && cell.param == 0)
+                    sounding = false;
+            }
+            leadBars += heard;
+        }
+        EXPECT_GE(leadBars, c.bars - 2) << c.file << ": the lead rests through the part";
+    }
+}
+
+// The bobs run for 7.6 minutes: their module lasts 3 to 4 minutes (tested above) in sections
+// that differ, with more than one lead instrument, not one strain going round.
+TEST(ModuleForm, TheBobsModuleHasDistinctSections) {
+    const ModFile mod(ReadFile(kData / "LEMMING.MOD"));
+    ASSERT_GE(mod.orders, 8);
+    std::set<int> distinct(mod.bytes.begin() + 952, mod.bytes.begin() + 952 + mod.orders);
+    EXPECT_GE(distinct.size() * 4, static_cast<size_t>(mod.orders) * 3) << "mostly repeats";
+    std::set<int> leads;
+    for (int order = 0; order < mod.orders; ++order)
+        for (int row = 0; row < 64; ++row)
+            if (const int s = mod.At(order, row, 3).sample; s != 0)
+                leads.insert(s);
+    EXPECT_GE(leads.size(), 3u) << "one lead instrument throughout";
+}
 
 TEST(ShortestModule, KeepsItsEnergyBelowTheNyquistOfFiveKilohertz) {
     Player player(ReadFile(kData / "SHORTEST.MOD"));
@@ -210,34 +370,90 @@ TEST(ShortestModule, KeepsItsEnergyBelowTheNyquistOfFiveKilohertz) {
     EXPECT_LT(EnergyAbove(player.Render(6.0, kRate), kRate, 2500.0), 0.05);
 }
 
-// A tonal sample sounds as the note it is given: a one-sample module, one note, counted
-// zero crossings.
-TEST(Instruments, NotesSoundAtTheirPitch) {
+// The fundamental of a mono signal by autocorrelation (strongest lag between the given
+// frequencies, refined by a parabola through its neighbours).
+double Fundamental(const std::vector<int16_t>& pcm, size_t from, size_t count, int rate,
+                   double lowHz, double highHz) {
+    const int minLag = static_cast<int>(rate / highHz), maxLag = static_cast<int>(rate / lowHz) + 1;
+    std::vector<double> r(static_cast<size_t>(maxLag + 2), 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0, e0 = 0, e1 = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            const double a = pcm[i], b = pcm[i + static_cast<size_t>(lag)];
+            sum += a * b;
+            e0 += a * a;
+            e1 += b * b;
+        }
+        r[static_cast<size_t>(lag)] = sum / std::sqrt(e0 * e1 + 1e-9);
+    }
+    int best = minLag;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        if (r[static_cast<size_t>(lag)] > r[static_cast<size_t>(best)])
+            best = lag;
+    const double a = r[static_cast<size_t>(best - 1)], b = r[static_cast<size_t>(best)],
+                 c = r[static_cast<size_t>(best + 1)];
+    const double shift = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
+    return rate / (best + shift);
+}
+
+// Every family of instruments sounds the note it is played at: a one-sample module strikes
+// notes across the range (C-1, A-2, C-3, B-3 and the design note's neighbours), and the
+// rendered pitch is the note's within the period table's rounding.
+TEST(Instruments, EveryFamilySoundsTheNotesItIsPlayedAt) {
     using namespace content::sound;
-    const struct {
-        int note;
-        double hz;
-    } cases[] = {{0, 65.41}, {21, 220.0}, {24, 261.63}, {35, 493.88}};
-    for (const auto& c : cases) {
-        Module m;
-        m.title = "tuning";
-        ToneRecipe sine;
-        sine.shape = Shape::Sine;
-        sine.headCycles = 0;
-        m.samples.push_back(MakeTone("sine", sine, 64));
-        Pattern p{};
-        p[0][0].note = c.note;
-        p[0][0].sample = 1;
-        m.patterns.push_back(p);
-        m.orders = {0};
-        Player player(WriteModule(m));
-        ASSERT_TRUE(player.Loaded());
-        ASSERT_TRUE(player.Start(kRate, XMP_FORMAT_MONO));
-        const auto pcm = player.Render(2.0, kRate);
-        int crossings = 0;
-        for (size_t i = kRate / 2 + 1; i < kRate * 3 / 2; ++i)
-            crossings += (pcm[i - 1] < 0) != (pcm[i] < 0);
-        EXPECT_NEAR(crossings / 2.0, c.hz, c.hz * 0.01) << "note " << c.note;
+    const Instrument instruments[] = {
+        MakePluck("pluck",
+                  {.midi = 57, .note = 12, .seconds = 1.0, .decay = 1.5, .brightness = 0.4}),
+        MakeFm("fm", {.midi = 60,
+                      .note = 12,
+                      .seconds = 0.3,
+                      .indexStart = 1.0,
+                      .indexEnd = 0.5,
+                      .decay = 1.0,
+                      .sustain = 0.8,
+                      .loopSeconds = 0.4}),
+        MakeAnalog("analog", {.midi = 48,
+                              .note = 7,
+                              .wave = Wave::Saw,
+                              .voices = 2,
+                              .detuneCents = 4,
+                              .cutoffStart = 2000,
+                              .cutoffEnd = 1500,
+                              .headSeconds = 0.1,
+                              .loopSeconds = 0.5}),
+        MakePad("pad", {.midi = 60,
+                        .note = 12,
+                        .wave = Wave::Triangle,
+                        .voices = 3,
+                        .spreadCents = 4,
+                        .loopSeconds = 0.5,
+                        .cutoff = 3000,
+                        .sweepOctaves = 0.2,
+                        .attack = 0.05,
+                        .reverb = 0.0}),
+    };
+    for (const Instrument& in : instruments) {
+        ASSERT_GE(in.c3Midi, 0) << in.sample.name;
+        for (const int note : {0, 9, 21, 24, 35}) {
+            const int midi = in.c3Midi - kC3 + note;
+            Module m;
+            m.title = "tuning";
+            m.samples.push_back(in.sample);
+            Pattern p{};
+            p[0][0].note = note;
+            p[0][0].sample = 1;
+            m.patterns.push_back(p);
+            m.orders = {0};
+            Player player(WriteModule(m));
+            ASSERT_TRUE(player.Loaded());
+            ASSERT_TRUE(player.Start(kRate, XMP_FORMAT_MONO));
+            const auto pcm = player.Render(1.0, kRate);
+            const double hz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+            const double measured =
+                Fundamental(pcm, kRate / 10, kRate / 4, kRate, hz / 1.3, hz * 1.3);
+            EXPECT_NEAR(1200 * std::log2(measured / hz), 0.0, 12.0)
+                << in.sample.name << " at note " << note << ": " << measured << " Hz for " << hz;
+        }
     }
 }
 
@@ -284,51 +500,140 @@ TEST(Composer, MelodiesStayInRangeMoveSmoothlyAndEndOnTheLastChord) {
         }
 }
 
+// A voice file as the driver reads it: its blocks from offset 26, and what they play.
+struct VocPlay {
+    bool valid = false;
+    int rate = 0;
+    size_t soundBlocks = 0;
+    std::vector<uint8_t> pcm; // every sample played, repeats unrolled
+};
+
+VocPlay PlayVoc(const std::vector<uint8_t>& b) {
+    VocPlay play;
+    size_t pos = 26, repeatFrom = 0;
+    int repeatsLeft = 0;
+    while (pos < b.size() && b[pos] != 0) {
+        if (pos + 4 > b.size())
+            return play;
+        const size_t length = b[pos + 1] | b[pos + 2] << 8 | b[pos + 3] << 16;
+        const size_t body = pos + 4, next = body + length;
+        if (next > b.size())
+            return play;
+        switch (b[pos]) {
+        case 1:
+            play.rate = 1000000 / (256 - b[body]);
+            if (b[body + 1] != 0)
+                return play;
+            play.pcm.insert(play.pcm.end(), b.begin() + static_cast<std::ptrdiff_t>(body + 2),
+                            b.begin() + static_cast<std::ptrdiff_t>(next));
+            ++play.soundBlocks;
+            break;
+        case 6:
+            repeatsLeft = b[body] | b[body + 1] << 8;
+            repeatFrom = next;
+            break;
+        case 7:
+            if (repeatsLeft > 0) {
+                --repeatsLeft;
+                pos = repeatFrom;
+                continue;
+            }
+            break;
+        default: return play;
+        }
+        pos = next;
+    }
+    play.valid = pos + 1 == b.size() && play.soundBlocks > 0;
+    return play;
+}
+
 struct VoiceCase {
     const char* file;
     double minSeconds, maxSeconds;
+    double minPeak, maxPeak; // of full scale
 };
 
 const VoiceCase kVoices[] = {
-    {"BANG.VOC", 0.3, 2.0},  {"FLYING.VOC", 2.0, 4.3},   {"APPLAUS.VOC", 2.0, 3.5},
-    {"DEMO3.VOC", 0.3, 3.0}, {"RAISE.VOC", 1.0, 4.0},    {"FANFARE.VOC", 1.5, 4.3},
-    {"TAC2.VOC", 0.6, 4.0},  {"PRESENTS.VOC", 0.4, 3.0}, {"ORVELAN.VOC", 0.4, 3.0},
+    {"BANG.VOC", 0.3, 2.0, 0.86, 1.0},
+    {"FLYING.VOC", 2.0, 4.3, 0.86, 1.0},
+    {"APPLAUS.VOC", 2.0, 3.5, 0.86, 1.0},
+    {"RAISE.VOC", 12.0, 15.0, 0.86, 1.0},
+    {"FANFARE.VOC", 1.5, 4.3, 0.86, 1.0},
+    {"TAC2.VOC", 0.6, 4.0, 0.86, 1.0},
+    {"PRESENTS.VOC", 0.4, 3.0, 0.86, 1.0},
+    {"ORVELAN.VOC", 0.4, 3.0, 0.86, 1.0},
+    // Replayed for 7.6 minutes over the bobs' music: 4 s a time, 6 dB below the others.
+    {"DEMO3.VOC", 3.5, 4.5, 0.40, 0.56},
 };
 
 class VoiceTest : public ::testing::TestWithParam<VoiceCase> {};
 
-TEST_P(VoiceTest, IsACreativeVoiceFileThatFitsTheBuffer) {
+TEST_P(VoiceTest, IsACreativeVoiceFileThatFitsTheBufferAndSoundsAsLongAsItsPart) {
     const VoiceCase& c = GetParam();
     const auto b = ReadFile(kData / c.file);
     ASSERT_GE(b.size(), 32u) << c.file;
-    EXPECT_LE(b.size(), 48000u);
+    EXPECT_LE(b.size(), 48000u) << "the demo's sample buffer";
     EXPECT_EQ(std::string(b.begin(), b.begin() + 20), std::string("Creative Voice File\x1A"));
     EXPECT_EQ(b[20] | b[21] << 8, 26);
     const int version = b[22] | b[23] << 8;
     EXPECT_EQ(version, 0x010A);
     EXPECT_EQ(b[24] | b[25] << 8, (~version + 0x1234) & 0xFFFF);
-    // One sound block at offset 26, then the terminator as the last byte.
-    ASSERT_EQ(b[26], 1);
-    const size_t length = b[27] | b[28] << 8 | b[29] << 16;
-    EXPECT_EQ(26 + 4 + length + 1, b.size());
-    EXPECT_EQ(b.back(), 0);
-    const int rate = 1000000 / (256 - b[30]);
-    EXPECT_GE(rate, 8000);
-    EXPECT_LE(rate, 22050);
-    EXPECT_EQ(b[31], 0) << "8-bit PCM";
-    const double seconds = static_cast<double>(length - 2) / rate;
+    const VocPlay play = PlayVoc(b);
+    ASSERT_TRUE(play.valid) << c.file << ": blocks from offset 26 up to the terminator";
+    EXPECT_GE(play.rate, 8000);
+    EXPECT_LE(play.rate, 22050);
+    const double seconds = static_cast<double>(play.pcm.size()) / play.rate;
     EXPECT_GE(seconds, c.minSeconds) << c.file;
     EXPECT_LE(seconds, c.maxSeconds) << c.file;
-    // Normalised: the loudest sample nearly reaches full scale.
-    const auto pcm = b.begin() + 32, end = b.end() - 1;
-    const auto [lo, hi] = std::minmax_element(pcm, end);
-    EXPECT_GE(std::max(128 - *lo, *hi - 128), 110) << c.file;
+    const auto [lo, hi] = std::minmax_element(play.pcm.begin(), play.pcm.end());
+    const double peak = std::max(128 - *lo, *hi - 128) / 128.0;
+    EXPECT_GE(peak, c.minPeak) << c.file;
+    EXPECT_LE(peak, c.maxPeak) << c.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, VoiceTest, ::testing::ValuesIn(kVoices), [](const auto& info) {
     std::string name = info.param.file;
     return name.substr(0, name.find('.'));
 });
+
+// The "Yeah!" comes back every 4 s: the word, its echoes dying away, then silence before the
+// next, so the music is heard alone between them.
+TEST(Voices, TheBobsYeahEndsInSilence) {
+    const VocPlay play = PlayVoc(ReadFile(kData / "DEMO3.VOC"));
+    ASSERT_TRUE(play.valid);
+    const size_t second = static_cast<size_t>(play.rate);
+    ASSERT_GT(play.pcm.size(), 3 * second);
+    const auto loudness = [&](size_t from, size_t to) {
+        int peak = 0;
+        for (size_t i = from; i < to; ++i)
+            peak = std::max(peak, std::abs(play.pcm[i] - 128));
+        return peak;
+    };
+    EXPECT_GE(loudness(0, second / 2), 40) << "the word";
+    EXPECT_GT(loudness(second / 2, 3 * second / 2), 2) << "its echo";
+    EXPECT_LE(loudness(play.pcm.size() - second, play.pcm.size()), 1) << "silence at the end";
+}
+
+// The riser fits the buffer by repeating its middle; where the repeat jumps back, the sound
+// goes on with no larger step than anywhere within the loop.
+TEST(Voices, TheRiserRepeatsItsMiddleWithoutASeam) {
+    const auto b = ReadFile(kData / "RAISE.VOC");
+    const VocPlay play = PlayVoc(b);
+    ASSERT_TRUE(play.valid);
+    EXPECT_GE(play.soundBlocks, 4u) << "its loop plays more than once";
+    size_t pos = 26;
+    while (pos + 4 < b.size() && b[pos] != 6)
+        pos += 4 + (b[pos + 1] | b[pos + 2] << 8 | b[pos + 3] << 16);
+    ASSERT_LT(pos + 12, b.size()) << "no repeat block";
+    const size_t loop = pos + 6; // the sound block inside the repeat
+    ASSERT_EQ(b[loop], 1);
+    const size_t first = loop + 6;
+    const size_t length = (b[loop + 1] | b[loop + 2] << 8 | b[loop + 3] << 16) - 2;
+    int inside = 0;
+    for (size_t i = first + 1; i < first + length; ++i)
+        inside = std::max(inside, std::abs(b[i] - b[i - 1]));
+    EXPECT_LE(std::abs(b[first] - b[first + length - 1]), inside);
+}
 
 TEST(Voices, FlyingLoopsWithoutASeam) {
     const auto b = ReadFile(kData / "FLYING.VOC");
@@ -353,6 +658,29 @@ TEST(DriverFiles, CarryTheSignatureWithinTheirBlocks) {
         const std::string text(b.begin(), b.end());
         EXPECT_NE(text.find("ORVELANDE virtual voice driver"), std::string::npos) << c.file;
     }
+}
+
+// review/ holds each module as the demo plays it (a WAV of a whole pass, at the part's rate)
+// with its spectrogram, and the sheet of the openings.
+TEST(SoundReview, HoldsEveryModulesRenderingSpectrogramAndTheSheet) {
+    for (const ModuleCase& c : kModules) {
+        const auto wav = ReadFile(kReview / (std::string(c.file) + ".wav"));
+        ASSERT_GE(wav.size(), 44u) << c.file;
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        const uint32_t rate = wav[24] | wav[25] << 8 | wav[26] << 16 | wav[27] << 24;
+        EXPECT_EQ(rate, static_cast<uint32_t>(c.mixRate)) << c.file;
+        EXPECT_GE(static_cast<double>(wav.size() - 44) / rate, c.minSeconds) << c.file;
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(host::ReadPngRgb(
+            (kReview / (std::string(c.file) + ".spectrogram.png")).string(), px, w, h))
+            << c.file;
+        EXPECT_GE(w, 800) << c.file;
+    }
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(host::ReadPngRgb((kReview / "modules.png").string(), px, w, h));
+    EXPECT_GE(h, 9 * 60) << "a strip for every module";
 }
 
 TEST(SoundContent, IsTheSameOnEveryRun) {
