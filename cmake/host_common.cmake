@@ -16,6 +16,9 @@ find_package(PNG REQUIRED)
 add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/options.cpp
   ${ORV_HOST_COMMON_ROOT}/host/script.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/script_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frame_scaler.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/user_dirs.cpp
   ${ORV_HOST_COMMON_ROOT}/host/png_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/wav_writer.cpp
 )

@@ -139,10 +139,12 @@ TEST(HostOptions, RecordTargetKind) {
 TEST(HostOptions, UsageHasOneLinePerOption) {
     std::string usage = HostUsage("show86");
     EXPECT_NE(usage.find("show86"), std::string::npos);
-    const char* options[] = {"--data DIR",    "--headless",   "--script FILE", "--frames N",
-                             "--shot N:FILE", "--record DIR", "--wav FILE",    "--text-dump FILE",
-                             "--fullscreen",  "--scale N",    "--seed N",      "--part N",
-                             "--help",        "--version"};
+    const char* options[] = {"--data DIR",         "--headless",       "--script FILE",
+                             "--frames N",         "--shot N:FILE",    "--record DIR",
+                             "--wav FILE",         "--text-dump FILE", "--fullscreen",
+                             "--scale N",          "--seed N",         "--part N",
+                             "--save-script FILE", "--audio-buffer N", "--integer-scale",
+                             "--frame-log FILE",   "--help",           "--version"};
     std::istringstream lines(usage);
     std::vector<std::string> optionLines;
     for (std::string line; std::getline(lines, line);) {
