@@ -36,6 +36,9 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/script_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/png_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/script_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/frame_scaler_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)

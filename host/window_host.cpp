@@ -137,6 +137,9 @@ bool WindowHost::Open(std::string* error) {
         return false;
     }
     sdl_.started = true;
+    // The window's surface (ours, or that of SDL's software renderer) goes to the display as it
+    // is; SDL would otherwise back it with a texture of its best renderer, OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a display SDL falls back to drawing nowhere; that is a failure here unless the
     // user asked for such a driver by name.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -240,8 +243,6 @@ bool WindowHost::ChoosePath(std::string* error) {
 
 // The window's own surface, if its pixels are 32-bit xRGB as the machine's frames are.
 bool WindowHost::UseSurface() {
-    // SDL would otherwise back the surface with a texture of its best renderer: OpenGL again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
         surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
