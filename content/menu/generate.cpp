@@ -1,6 +1,11 @@
 // The group's entry point: the menu landscape, the UFO sheet, the clouds, the part titles and
-// the title sequence.
+// the title sequence, and the program's icon drawn from the UFO sheet.
 #include "content/menu/menu_art.h"
+
+namespace content::menu {
+// The program's icon (icon.cpp), at the icon theme's sizes beside the content pack.
+void GenerateIcon(const Context& ctx);
+} // namespace content::menu
 
 namespace content {
 
@@ -10,6 +15,7 @@ void GenerateMenuContent(const Context& ctx) {
     menu::GenerateClouds(ctx);
     menu::GenerateTitles(ctx);
     menu::GenerateTitleSequence(ctx);
+    menu::GenerateIcon(ctx);
 }
 
 } // namespace content
