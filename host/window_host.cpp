@@ -53,6 +53,9 @@ constexpr int kCapsLight = 0x40;
 constexpr double kStickDeadZone = 0.2;
 constexpr double kStickMickeys = 8.0;
 
+// Frames a press of the mouse button lasts for the machine at least.
+constexpr uint64_t kShortestClick = 4;
+
 // The whole-number enlargement that first reaches `target` from `size` (at least 1, at most
 // what fits in `limit`); the rest of the way is filtered linearly, downwards.
 int PrescaleFactor(int size, int target, int limit) {
@@ -638,6 +641,8 @@ void WindowHost::PumpEvents(uint64_t number) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event, number);
+    if (leftUpAt_ != 0 && number + 1 >= leftUpAt_)
+        ReleaseLeftButton();
     int dx = 0, dy = 0;
     // Mouse motion is summed in the events; the stick adds its own.
     StickMotion(&dx, &dy);
@@ -660,7 +665,7 @@ void WindowHost::HandleEvent(const SDL_Event& event, uint64_t number) {
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button, number); break;
     case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
@@ -828,8 +833,10 @@ void WindowHost::OnKey(const SDL_KeyboardEvent& event, uint64_t number) {
 }
 
 // The first click into the window only captures the mouse; while captured, the left button
-// is the mouse's button and the middle one frees the mouse.
-void WindowHost::OnMouseButton(const SDL_MouseButtonEvent& event) {
+// is the mouse's button and the middle one frees the mouse. A press is held for the machine at
+// least kShortestClick frames, as a hand's click lasts: a quick tap's release would otherwise
+// come in the same frame and the program, looking once a frame or less, would miss it.
+void WindowHost::OnMouseButton(const SDL_MouseButtonEvent& event, uint64_t number) {
     if (event.which == SDL_TOUCH_MOUSEID || paused_)
         return;
     if (event.button == SDL_BUTTON_MIDDLE) {
@@ -845,11 +852,23 @@ void WindowHost::OnMouseButton(const SDL_MouseButtonEvent& event) {
             ignoreLeftUp_ = true;
             return;
         }
+        if (leftUpAt_ != 0)
+            ReleaseLeftButton(); // the tap before this press comes up first
         leftDown_ = true;
+        leftDownAt_ = number + 1;
         SendMouseButton(true);
     } else if (ignoreLeftUp_) {
         ignoreLeftUp_ = false;
     } else if (leftDown_) {
+        leftUpAt_ = std::max(number + 1, leftDownAt_ + kShortestClick);
+        if (leftUpAt_ == number + 1)
+            ReleaseLeftButton();
+    }
+}
+
+void WindowHost::ReleaseLeftButton() {
+    leftUpAt_ = 0;
+    if (leftDown_) {
         leftDown_ = false;
         SendMouseButton(false);
     }
@@ -884,10 +903,7 @@ void WindowHost::CaptureMouse(bool capture) {
     mouseCaptured_ = capture;
     if (!capture) {
         ignoreLeftUp_ = false;
-        if (leftDown_) {
-            leftDown_ = false;
-            SendMouseButton(false);
-        }
+        ReleaseLeftButton();
     }
 }
 
@@ -909,20 +925,16 @@ void WindowHost::ToggleFullscreen() {
     surfaceCleared_ = false;
 }
 
-// The frame as the window shows it: 4:3 at 1280x960, or with --integer-scale at the whole-number
-// size the window has now, nearest-neighbour; PROGRAM-DATE-TIME.png in the screenshots folder.
+// The frame at 4:3, nearest-neighbour, at 1280x960 or at the window's own whole multiple of
+// 640x480 when it is larger: PROGRAM-DATE-TIME.png in the screenshots folder.
 void WindowHost::WriteScreenshot(uint64_t number) {
     const pc::FrameImage& frame = paused_ ? *shown_ : Picture();
     if (frame.width <= 0)
         return;
-    int width = 1280, height = 960;
-    if (Options().integerScale) {
-        int outWidth = 0, outHeight = 0;
-        SDL_GetWindowSizeInPixels(window_.get(), &outWidth, &outHeight);
-        const PictureRect rect = FitWholeNumbers(frame.width, frame.height, outWidth, outHeight);
-        width = rect.w;
-        height = rect.h;
-    }
+    int outWidth = 0, outHeight = 0;
+    SDL_GetWindowSizeInPixels(window_.get(), &outWidth, &outHeight);
+    const int times = std::max(2, std::min(outWidth / kLogicalWidth, outHeight / kLogicalHeight));
+    const int width = kLogicalWidth * times, height = kLogicalHeight * times;
     NearestScaler scaler;
     scaler.Prepare(frame.width, frame.height, width, height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);

@@ -86,7 +86,8 @@ private:
     void WhilePaused(uint64_t number);
     void OnKey(const SDL_KeyboardEvent& event, uint64_t number);
     bool OnHostKey(const SDL_KeyboardEvent& event, uint64_t number);
-    void OnMouseButton(const SDL_MouseButtonEvent& event);
+    void OnMouseButton(const SDL_MouseButtonEvent& event, uint64_t number);
+    void ReleaseLeftButton();
     void OnWindowEvent(const SDL_WindowEvent& event);
     void StickMotion(int* dx, int* dy);
     void CaptureMouse(bool capture);
@@ -157,6 +158,8 @@ private:
     bool mouseCaptured_ = false;
     bool ignoreLeftUp_ = false;        // the release of the click that captured the mouse
     bool leftDown_ = false;            // as the machine last heard it
+    uint64_t leftDownAt_ = 0;          // the frame the press reached the machine
+    uint64_t leftUpAt_ = 0;            // a release held back until this frame; 0: none
     std::array<bool, 0x80> keyDown_{}; // make codes the machine has seen without a break
     bool paused_ = false;
 
