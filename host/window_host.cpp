@@ -49,10 +49,6 @@ constexpr int kScrollLight = 0x10;
 constexpr int kNumLight = 0x20;
 constexpr int kCapsLight = 0x40;
 
-// The left stick: the dead zone around its centre, and the mickeys a frame at full tilt.
-constexpr double kStickDeadZone = 0.2;
-constexpr double kStickMickeys = 8.0;
-
 // Frames a press of the mouse button lasts for the machine at least.
 constexpr uint64_t kShortestClick = 4;
 
@@ -259,6 +255,7 @@ bool WindowHost::UseSurface() {
 // A rasterising renderer that turned out too slow is left for the surface, once.
 void WindowHost::SwitchToSurface(const char* why) {
     switchedPath_ = true;
+    CaptureMouse(false);
     frameTexture_.reset();
     scaledTexture_.reset();
     renderer_.reset();
@@ -686,8 +683,7 @@ void WindowHost::HandleEvent(const SDL_Event& event, uint64_t number) {
     }
 }
 
-// The left stick of the pad tilted furthest moves the mouse: nothing in the dead zone, then
-// faster the further it leans (squared, for fine steering near the centre).
+// The left stick of the pad tilted furthest moves the mouse.
 void WindowHost::StickMotion(int* dx, int* dy) {
     if (paused_ || controllers_.empty())
         return;
@@ -700,19 +696,7 @@ void WindowHost::StickMotion(int* dx, int* dy) {
             bestY = y;
         }
     }
-    const double tilt = std::min(1.0, std::sqrt(bestX * bestX + bestY * bestY));
-    if (tilt <= kStickDeadZone) {
-        stickX_ = stickY_ = 0;
-        return;
-    }
-    const double speed =
-        std::pow((tilt - kStickDeadZone) / (1 - kStickDeadZone), 2) * kStickMickeys;
-    stickX_ += bestX / tilt * speed;
-    stickY_ += bestY / tilt * speed;
-    *dx = static_cast<int>(stickX_);
-    *dy = static_cast<int>(stickY_);
-    stickX_ -= *dx;
-    stickY_ -= *dy;
+    StickToMickeys(bestX, bestY, stick_, dx, dy);
 }
 
 // Paused, the machine stands still: no frame passes, the sound device holds what it has, and

@@ -27,6 +27,7 @@
 #include <SDL.h>
 
 #include "host/frame_scaler.h"
+#include "host/sdl_keys.h"
 #include "host/session.h"
 
 namespace host {
@@ -153,7 +154,7 @@ private:
 
     // Input.
     std::vector<std::unique_ptr<SDL_GameController, SdlDeleter>> controllers_;
-    double stickX_ = 0, stickY_ = 0;    // mickeys of the left stick not yet given
+    StickRemainder stick_;              // mickeys of the left stick not yet given
     int pendingDx_ = 0, pendingDy_ = 0; // mouse motion of this frame's events
     bool mouseCaptured_ = false;
     bool ignoreLeftUp_ = false;        // the release of the click that captured the mouse

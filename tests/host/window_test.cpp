@@ -381,7 +381,17 @@ TEST_F(Window, IntegerScaleKeepsWholeNumbers) {
     ASSERT_TRUE(WaitFor(white, 30)) << "no white picture on the screen";
     EXPECT_EQ(x1 - x0 + 1, 640);
     EXPECT_EQ(y1 - y0 + 1, 400);
+    // The title picture held is not drawn again frame after frame.
     show.Stop();
+    std::istringstream lines(ReadFile(work / "f.log"));
+    int unchanged = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string frame, due, start, end, shown;
+        if (line[0] != '#' && fields >> frame >> due >> start >> end >> shown)
+            unchanged += shown == "2";
+    }
+    EXPECT_GT(unchanged, 100);
 }
 
 // A watched run with a script's input and the viewer's own, saved, and repeated headless: the
