@@ -331,40 +331,53 @@ void WindowHost::OnAudio(const int16_t* interleaved, size_t frames) {
     lastBlock_ = static_cast<uint32_t>(frames);
     if (audioDevice_ == 0)
         return;
-    uint32_t queued = SDL_GetQueuedAudioSize(audioDevice_) / 4;
+    const uint32_t queued = SDL_GetQueuedAudioSize(audioDevice_) / 4;
     queuedBeforeBlock_ = queued;
     const uint32_t target = (queueLow_ + queueHigh_) / 2;
+    // The level swings by a device buffer as the device takes its buffers; its mean over a
+    // quarter of a second tells how the device's clock drifts against ours.
+    queueLevel_ = audioStarted_ ? queueLevel_ + (queued - queueLevel_) / 16 : target;
     size_t out = 0;
-    // At the start and after a stall that emptied the queue, silence up to the mark; a
-    // little below or above the marks (the device's clock and ours drift apart), one frame
-    // more or less of this block.
-    if (!audioStarted_ || queued < queueLow_ / 2) {
+    // At the start, and after a stall that let the queue run dry, silence up to the mark.
+    if (!audioStarted_ || queued == 0) {
         const size_t pad = std::min<size_t>(target - std::min(queued, target),
-                                            deviceSamples_.size() / 2 - frames - 1);
+                                            deviceSamples_.size() / 2 - frames - 16);
         std::fill_n(deviceSamples_.begin(), 2 * pad, int16_t{0});
         out = pad;
         audioShift_ += static_cast<int64_t>(pad);
         audioStarted_ = true;
+        queueLevel_ = target;
     }
-    size_t take = frames;
+    // Far too much queued (the device stood still): the excess is left out at once. Off the
+    // mark by drift: the block is played up to 8 frames shorter or longer, resampled linearly
+    // (at most 1.3 %, and a few hundredths of that for a real device's clock).
+    size_t from = 0;
     if (queued > queueHigh_ + 2 * static_cast<uint32_t>(audioBuffer_)) {
-        const size_t drop = std::min<size_t>(queued - target, frames);
-        take -= drop;
-        audioShift_ -= static_cast<int64_t>(drop);
-    } else if (queued > queueHigh_ && take > 0) {
-        --take;
-        --audioShift_;
+        from = std::min<size_t>(queued - target, frames);
+        audioShift_ -= static_cast<int64_t>(from);
+        queueLevel_ = target;
     }
+    const size_t take = frames - from;
+    const int adjust =
+        std::clamp(static_cast<int>(std::lround((queueLevel_ - target) / 64)), -8, 8);
+    const size_t length = take > 16 ? take - adjust : take;
+    audioShift_ -= static_cast<int64_t>(take) - static_cast<int64_t>(length);
     const int gain = muted_ ? 0 : volume_ * 256 / 100;
-    for (size_t i = 0; i < 2 * take; ++i)
-        deviceSamples_[2 * out + i] = static_cast<int16_t>(interleaved[i] * gain / 256);
-    out += take;
-    if (queued < queueLow_ && out > 0 && out + 1 < deviceSamples_.size() / 2) {
-        deviceSamples_[2 * out] = deviceSamples_[2 * out - 2];
-        deviceSamples_[2 * out + 1] = deviceSamples_[2 * out - 1];
-        ++out;
-        ++audioShift_;
+    const int16_t* in = interleaved + 2 * from;
+    for (size_t i = 0; i < length; ++i) {
+        // Position i of `length` along the block's `take` frames, in 16.16 fixed point.
+        const uint64_t at =
+            length > 1 ? (static_cast<uint64_t>(i) * (take - 1) << 16) / (length - 1) : 0;
+        const size_t j = static_cast<size_t>(at >> 16);
+        const int32_t f = static_cast<int32_t>(at & 0xFFFF);
+        for (int c = 0; c < 2; ++c) {
+            const int32_t a0 = in[2 * j + c];
+            const int32_t a1 = j + 1 < take ? in[2 * j + 2 + c] : a0;
+            const int32_t v = a0 + static_cast<int32_t>((static_cast<int64_t>(a1 - a0) * f) >> 16);
+            deviceSamples_[2 * (out + i) + c] = static_cast<int16_t>(v * gain / 256);
+        }
     }
+    out += length;
     if (out > 0 &&
         SDL_QueueAudio(audioDevice_, deviceSamples_.data(), static_cast<Uint32>(out * 4)) == 0)
         queuedTotal_ += out;
@@ -448,17 +461,19 @@ void WindowHost::OnFrame(uint64_t number) {
     UpdateTitle(number);
 }
 
-// Sleeps to just before the due time, then yields until it: a sleep can end late by the
-// scheduler's whim, and how late is learnt from the last wakes.
+// Sleeps to just before the due time, then yields until it. A sleep can end late by the
+// scheduler's whim: the margin follows the 95th percentile of how late the wakes were (up by
+// 19 us after a late one, down by 1 us after one in time), so that the yielding costs little
+// and nineteen wakes in twenty are in time.
 void WindowHost::WaitUntil(Clock::time_point due) {
+    using std::chrono::microseconds;
     const auto wake = due - wakeMargin_;
     if (Clock::now() < wake) {
         std::this_thread::sleep_until(wake);
-        const auto overshoot = Clock::now() - wake;
-        wakeMargin_ = std::clamp<Clock::duration>(
-            std::max<Clock::duration>(wakeMargin_ * 63 / 64,
-                                      overshoot + std::chrono::microseconds(50)),
-            std::chrono::microseconds(100), std::chrono::milliseconds(2));
+        const bool late = Clock::now() - wake > wakeMargin_;
+        wakeMargin_ =
+            std::clamp<Clock::duration>(wakeMargin_ + (late ? microseconds(19) : -microseconds(1)),
+                                        microseconds(40), std::chrono::milliseconds(1));
     }
     while (Clock::now() < due)
         sched_yield();

@@ -128,7 +128,7 @@ private:
     bool paced_ = false;
     Clock::time_point paceStart_{};
     uint64_t paceFrame_ = 0;
-    Clock::duration wakeMargin_ = std::chrono::microseconds(300);
+    Clock::duration wakeMargin_ = std::chrono::microseconds(200);
     // Frames of the last two seconds whose picture was due but not shown in time.
     std::array<bool, 140> late_{};
     size_t lateAt_ = 0;
@@ -142,6 +142,7 @@ private:
     SDL_AudioDeviceID audioDevice_ = 0;
     int audioBuffer_ = 512;
     uint32_t queueLow_ = 0, queueHigh_ = 0;
+    double queueLevel_ = 0; // the queue's mean level before a block, in frames
     bool audioStarted_ = false;
     std::vector<int16_t> deviceSamples_;
     uint64_t queuedTotal_ = 0;  // frames ever queued, silence included

@@ -12,7 +12,10 @@
 //
 // The renderer SDL would use is chosen as the window host chooses it; SDL_RENDER_DRIVER in the
 // environment forces one (SDL_RENDER_DRIVER=software, =opengl) for comparison. The sound goes
-// to SDL's dummy device unless SDL_AUDIODRIVER says otherwise.
+// to a PulseAudio server of its own with a null sink, which takes the sound at the true rate of
+// its clock as a sound card would; without pulseaudio installed, or with SDL_AUDIODRIVER set,
+// to SDL's own driver (SDL's dummy and disk drivers take 512 frames every 11 ms, 6 % fast, so
+// that the queue runs dry now and then: their sound figures are not a device's).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -93,13 +96,43 @@ pid_t StartXvfb(const std::string& screen, std::string* display) {
         }
         for (int i = 0; i < 100; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                // Let the server finish starting, so that it does not slow the program's start.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 return pid;
+            }
         }
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
         return -1;
     }
+    return -1;
+}
+
+// pulseaudio with a null sink and a socket in `dir`, for this run only.
+pid_t StartPulse(const fs::path& dir) {
+    if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
+        return -1;
+    fs::create_directories(dir);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("HOME", dir.c_str(), 1);
+        std::freopen("/dev/null", "w", stderr);
+        const std::string socket =
+            "module-native-protocol-unix socket=" + (dir / "native").string() + " auth-anonymous=1";
+        execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+               "--disallow-exit", "-L", "module-null-sink sink_name=bench", "-L", socket.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (fs::exists(dir / "native"))
+            return pid;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
     return -1;
 }
 
@@ -178,6 +211,11 @@ int main(int argc, char** argv) {
     }
     const fs::path log =
         fs::temp_directory_path() / ("orv-windowbench-" + std::to_string(getpid()));
+    const fs::path pulseDir = log.string() + "-pulse";
+    const pid_t pulse = std::getenv("SDL_AUDIODRIVER") ? -1 : StartPulse(pulseDir);
+    const std::string audio = pulse > 0                        ? "pulseaudio (null sink)"
+                              : std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER")
+                                                               : "dummy";
     args.insert(args.end(), {"--scale", std::to_string(scale), "--frames", std::to_string(to),
                              "--frame-log", log.string()});
     args.insert(args.end(), extra.begin(), extra.end());
@@ -204,6 +242,11 @@ int main(int argc, char** argv) {
     }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
+    if (pulse > 0) {
+        kill(pulse, SIGTERM);
+        waitpid(pulse, nullptr, 0);
+        fs::remove_all(pulseDir);
+    }
 
     std::ifstream in(log);
     std::vector<Row> rows;
@@ -245,39 +288,55 @@ int main(int argc, char** argv) {
 
     std::vector<double> intervals, costs, behind, queued;
     int presented = 0, unchanged = 0, late = 0;
-    long long lastEnd = -1;
+    long long lastEnd = -1, firstEnd = -1, lastFrame = -2;
     for (const Row& r : rows) {
         presented += r.shown == 1;
         unchanged += r.shown == 2;
         late += r.shown == 0;
         if (r.shown == 1) {
-            if (lastEnd >= 0)
+            // Between the presents of consecutive frames only: a frame not drawn again, or
+            // skipped, is counted as such above.
+            if (r.frame == lastFrame + 1)
                 intervals.push_back((r.end - lastEnd) / 1000.0);
+            if (firstEnd < 0)
+                firstEnd = r.end;
             lastEnd = r.end;
+            lastFrame = r.frame;
             costs.push_back((r.end - r.start) / 1000.0);
         }
         behind.push_back(r.behind / kRate * 1000);
         queued.push_back(r.queued / kRate * 1000);
     }
+    auto percentile = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+    };
     double worst = 0;
     for (const double iv : intervals)
         worst = std::max(worst, std::abs(iv - kFrameMs));
     const double span = (t1 - t0) / 1e6;
-    std::printf("scenario %s, frames %lld..%lld (%.1f s), window %dx, %s\n", scenario.c_str(), from,
-                to, span, scale, path.c_str());
+    std::printf("scenario %s, frames %lld..%lld (%.1f s), window %dx,%s, sound to %s\n",
+                scenario.c_str(), from, to, span, scale, path.c_str(), audio.c_str());
     std::printf("cpu: show86 %.1f %% of a core, X server %.1f %%\n",
                 100.0 * (b.show86 - a.show86) / wall, 100.0 * (b.xserver - a.xserver) / wall);
     std::printf("frames: %d presented, %d unchanged (not drawn again), %d skipped as late\n",
                 presented, unchanged, late);
+    std::vector<double> off;
+    for (const double iv : intervals)
+        off.push_back(std::abs(iv - kFrameMs));
     std::printf("presents per second %.3f; frames per second %.3f (70.086 due)\n",
-                (presented - 1) / ((lastEnd - rows.front().end) / 1e6), (rows.size() - 1) / span);
-    std::printf("present interval: mean %.3f ms, sd %.3f ms, worst %.3f ms off; present call "
-                "%.3f ms mean\n",
-                Mean(intervals), Sd(intervals), worst, Mean(costs));
-    std::printf("sound queue behind the picture: mean %.1f ms, from %.1f to %.1f ms; queued "
-                "ahead of each frame's sound: mean %.1f ms, at most %.1f ms\n",
-                Mean(behind), *std::min_element(behind.begin(), behind.end()),
-                *std::max_element(behind.begin(), behind.end()), Mean(queued),
+                (presented - 1) / ((lastEnd - firstEnd) / 1e6), (rows.size() - 1) / span);
+    std::printf("present interval: mean %.3f ms, sd %.3f ms, 99 %% within %.3f ms, worst %.3f ms "
+                "off; present call %.3f ms mean\n",
+                Mean(intervals), Sd(intervals), percentile(off, 0.99), worst, Mean(costs));
+    std::printf("sound queue behind the picture: mean %.1f ms, 1 %% / 99 %% %.1f / %.1f ms, from "
+                "%.1f to %.1f ms\n",
+                Mean(behind), percentile(behind, 0.01), percentile(behind, 0.99),
+                *std::min_element(behind.begin(), behind.end()),
+                *std::max_element(behind.begin(), behind.end()));
+    std::printf("sound queued ahead of each frame's (machine to device): mean %.1f ms, 99 %% %.1f "
+                "ms, at most %.1f ms\n",
+                Mean(queued), percentile(queued, 0.99),
                 *std::max_element(queued.begin(), queued.end()));
     std::printf("start to first frame: %.0f ms\n", (firstPresent - launched) / 1000.0);
     return 0;
