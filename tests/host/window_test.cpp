@@ -302,8 +302,13 @@ TEST_F(Window, TheViewersKeysDoWhatTheTitleBarSays) {
     viewer.Key("Pause");
     ASSERT_TRUE(viewer.TitleSays("paused")) << viewer.Title();
     const long long pausedAt = LastLoggedFrame(log);
+    const size_t soundAtPause = ReadFile(work / "device.raw").size() / 4;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_LE(LastLoggedFrame(log), pausedAt + 1);
+    // The device got silence while paused (after what was queued, under 50 ms).
+    const std::string paused = ReadFile(work / "device.raw");
+    EXPECT_EQ(MaxLevel(paused, soundAtPause + 2205, paused.size() / 4), 0);
+    EXPECT_GT(MaxLevel(paused, soundAtPause - 22050, soundAtPause), 500) << "no music before";
     viewer.Key("Pause");
     EXPECT_TRUE(viewer.TitleDropped("paused")) << viewer.Title();
     EXPECT_TRUE(WaitFor([&] { return LastLoggedFrame(log) > pausedAt + 35; }, 3));
