@@ -219,8 +219,11 @@ bool WindowHost::ChoosePath(std::string* error) {
             window_.reset();
             if (!CreateWindow(error))
                 return false;
-            if (UseSurface())
+            if (UseSurface()) {
+                if (!soft.empty())
+                    pathName_ += " (OpenGL here is " + soft + ")";
                 return true;
+            }
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
             if (!renderer_) {
                 *error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -976,7 +979,7 @@ void WindowHost::UpdateTitle(uint64_t number) {
     const uint64_t key = static_cast<uint64_t>(lights) | uint64_t{paused_} << 8 |
                          uint64_t{mouseCaptured_} << 9 | uint64_t{message} << 10 |
                          uint64_t{help} << 11 | uint64_t{behind_} << 12 |
-                         static_cast<uint64_t>(perSecond) << 16;
+                         static_cast<uint64_t>(behind_ ? perSecond : 0) << 16;
     if (key == titleKey_ && lights == titleLights_)
         return;
     titleKey_ = key;
