@@ -195,8 +195,9 @@ bool WindowHost::ChoosePath(std::string* error) {
         return true;
     // Vsync only where the display runs at the demo's own rate; elsewhere it would bend it.
     SDL_DisplayMode mode{};
-    const bool seventy = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 69 &&
-                         mode.refresh_rate <= 71;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    const bool seventy = SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                         mode.refresh_rate >= 69 && mode.refresh_rate <= 71;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, seventy ? "1" : "0");
     const Uint32 vsync = seventy ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_.reset(SDL_CreateRenderer(
