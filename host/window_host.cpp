@@ -516,8 +516,10 @@ void WindowHost::NoteLateness(bool dropped) {
 
 PictureRect WindowHost::Destination(int outWidth, int outHeight,
                                     const pc::FrameImage& frame) const {
-    return Options().integerScale ? FitWholeNumbers(frame.width, frame.height, outWidth, outHeight)
-                                  : FitFourByThree(outWidth, outHeight);
+    // A window too small for the frame even once takes the 4:3 picture, smaller.
+    if (Options().integerScale && frame.width <= outWidth && frame.height <= outHeight)
+        return FitWholeNumbers(frame.width, frame.height, outWidth, outHeight);
+    return FitFourByThree(outWidth, outHeight);
 }
 
 bool WindowHost::Draw(const pc::FrameImage& frame) {
@@ -538,8 +540,6 @@ bool WindowHost::DrawSurface(const pc::FrameImage& frame) {
         surfaceRect_ = rect;
         surfaceCleared_ = false; // the whole surface goes to the screen once
     }
-    // Only the part of the picture inside the window (a window smaller than an integer
-    // picture cuts it).
     const int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
     if (rect.w > surface->w || rect.h > surface->h)
         return false;
@@ -981,10 +981,9 @@ void WindowHost::UpdateTitle(uint64_t number) {
                          uint64_t{mouseCaptured_} << 9 | uint64_t{message} << 10 |
                          uint64_t{help} << 11 | uint64_t{behind_} << 12 |
                          static_cast<uint64_t>(behind_ ? perSecond : 0) << 16;
-    if (key == titleKey_ && lights == titleLights_)
+    if (key == titleKey_)
         return;
     titleKey_ = key;
-    titleLights_ = lights;
     title_ = ProgramName();
     if (paused_)
         title_ += " - paused: Pause goes on";
@@ -996,7 +995,8 @@ void WindowHost::UpdateTitle(uint64_t number) {
         title_ +=
             " - cannot keep up: " + std::to_string(perSecond) + " of 70 frames a second shown";
     if (help && !paused_ && !message)
-        title_ += " - click: mouse, Pause, F9/F10/F11: sound, F12: screenshot, Alt+Enter: "
+        title_ += " - click: capture the mouse, Pause: pause, F9/F10/F11: sound, F12: screenshot, "
+                  "Alt+Enter: "
                   "fullscreen";
     if (lights & kNumLight)
         title_ += " [NUM]";

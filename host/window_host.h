@@ -170,7 +170,6 @@ private:
     std::string message_;
     uint64_t messageUntil_ = 0; // frame
     uint64_t helpUntil_ = 0;    // frame
-    int titleLights_ = -1;
     uint64_t titleKey_ = ~uint64_t{0};
 
     std::unique_ptr<std::FILE, SdlDeleter> frameLog_;
