@@ -291,10 +291,11 @@ TEST_F(Window, TheViewersKeysDoWhatTheTitleBarSays) {
     // At start the title bar lists the keys.
     EXPECT_TRUE(viewer.TitleSays("F12: screenshot")) << viewer.Title();
     // The window carries the icon drawn by the content generator.
-    if (Have("xprop"))
+    if (Have("xprop")) {
         EXPECT_NE(Output("DISPLAY=" + x.display + " xprop -id " + viewer.window + " _NET_WM_ICON")
                       .find("Icon (64 x 64)"),
                   std::string::npos);
+    }
 
     // A click captures the mouse, Ctrl+F10 or a middle click frees it.
     viewer.Click(1);
