@@ -16,6 +16,9 @@ find_package(PNG REQUIRED)
 add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/options.cpp
   ${ORV_HOST_COMMON_ROOT}/host/script.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/script_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frame_scaler.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/user_dirs.cpp
   ${ORV_HOST_COMMON_ROOT}/host/png_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/wav_writer.cpp
 )
@@ -33,6 +36,9 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/script_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/png_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/script_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/frame_scaler_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)

@@ -1,6 +1,7 @@
 // Program start shared by show86 and setup.
 #include "host/main_common.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -37,15 +38,47 @@ std::string DefaultDataDir() {
     return "data";
 }
 
+// A script's start line fills in what the command line left open; its end line ends the run
+// unless --frames says otherwise.
+void ApplyScriptStart(const ScriptResult& script, HostOptions& options) {
+    if (!options.seed)
+        options.seed = script.start.seed;
+    if (!options.part)
+        options.part = script.start.part;
+    if (options.dosArgs.empty())
+        options.dosArgs = script.start.dosArgs;
+    if (!options.frames)
+        options.frames = script.end;
+}
+
+// A run whose input is saved needs its random seed in the script: without --seed one is drawn
+// from the clock, as the demo's own Randomize would.
+uint32_t ClockSeed() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
+}
+
 } // namespace
 
-int HostMain(int argc, char** argv, const char* programName, const std::function<void()>& program) {
+int HostMain(int argc, char** argv, const char* programName,
+             const std::function<void(const HostOptions&)>& program) {
     const ParseResult parsed = ParseHostOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << '\n';
         return 2;
     }
-    const HostOptions& options = parsed.opts;
+    HostOptions options = parsed.opts;
+    ScriptResult script;
+    if (options.script && !options.help && !options.version) {
+        script = LoadScript(*options.script);
+        if (!script.error.empty()) {
+            std::cerr << programName << ": " << script.error << '\n';
+            return 2;
+        }
+        ApplyScriptStart(script, options);
+    }
+    if (options.saveScript && !options.seed)
+        options.seed = ClockSeed();
     if (options.help) {
         std::cout << HostUsage(programName);
         return 0;
@@ -75,6 +108,8 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
         }
         session = std::move(window);
     }
+    if (options.script)
+        session->UseScript(std::move(script.events));
     std::string error;
     if (!session->Prepare(&error)) {
         std::cerr << programName << ": " << error << '\n';
@@ -92,7 +127,7 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
     int code = 0;
     bool programEnded = true; // by itself, not by the host (frame limit, window closed)
     try {
-        program();
+        program(options);
     } catch (const pc::ProgramEnd& end) {
         code = end.code;
         if (!end.reason.empty()) {

@@ -23,6 +23,10 @@ enum class Opt {
     Scale,
     Seed,
     Part,
+    SaveScript,
+    AudioBuffer,
+    IntegerScale,
+    PresentLog,
     Help,
     Version
 };
@@ -63,6 +67,16 @@ constexpr OptionInfo kOptions[] = {
     {"scale", "N", "window scale (1..16)", Opt::Scale},
     {"seed", "N", "fix the random seed (0..4294967295)", Opt::Seed},
     {"part", "N", "run menu zone N at once (1..15)", Opt::Part},
+    {"save-script", "FILE",
+     "(window) write the viewer's input as a script: --headless --script FILE repeats the run",
+     Opt::SaveScript},
+    {"audio-buffer", "N",
+     "(window) sound device buffer in frames, 64..8192 (default 512: about 12 ms)",
+     Opt::AudioBuffer},
+    {"integer-scale", "", "(window) whole-number scaling only, with black borders",
+     Opt::IntegerScale},
+    {"present-log", "FILE",
+     "(window) one line per frame: when it was presented and where the sound was", Opt::PresentLog},
     {"help", "", "show this help and exit", Opt::Help},
     {"version", "", "show the version and exit", Opt::Version},
 };
@@ -124,6 +138,13 @@ struct Parser {
             if (err.empty())
                 opts.frameLogStep = n;
             break;
+        case Opt::SaveScript: opts.saveScript = std::string(value); break;
+        case Opt::PresentLog: opts.presentLog = std::string(value); break;
+        case Opt::AudioBuffer:
+            err = Ranged(o, value, 64, 8192, "a number of frames from 64 to 8192", n);
+            if (err.empty())
+                opts.audioBuffer = static_cast<int>(n);
+            break;
         case Opt::Frames:
             err = Ranged(o, value, 0, std::numeric_limits<uint64_t>::max(), "a number >= 0", n);
             if (err.empty())
@@ -159,6 +180,7 @@ struct Parser {
         }
         case Opt::Headless:
         case Opt::Fullscreen:
+        case Opt::IntegerScale:
         case Opt::Help:
         case Opt::Version: break;
         }
@@ -169,6 +191,7 @@ struct Parser {
         switch (id) {
         case Opt::Headless: opts.headless = true; break;
         case Opt::Fullscreen: opts.fullscreen = true; break;
+        case Opt::IntegerScale: opts.integerScale = true; break;
         case Opt::Help: opts.help = true; break;
         case Opt::Version: opts.version = true; break;
         default: break;
@@ -187,6 +210,10 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
         if (arg == "--") {
             p.opts.dosArgs.insert(p.opts.dosArgs.end(), args.begin() + i + 1, args.end());
             break;
+        }
+        if (arg == "-h" || arg == "-?") {
+            p.opts.help = true;
+            continue;
         }
         if (!StartsWithDashes(arg)) {
             p.opts.dosArgs.emplace_back(arg);
@@ -240,6 +267,14 @@ bool RecordTargetIsVideo(std::string_view path) {
     return ext == ".mp4" || ext == ".mkv";
 }
 
+std::string WindowKeysHelp() {
+    std::string text = "Keys in the window:\n";
+    for (const WindowKey& k : kWindowKeys)
+        text += "  " + std::string(k.keys) + std::string(18 - k.keys.size(), ' ') +
+                std::string(k.effect) + "\n";
+    return text;
+}
+
 std::string HostUsage(std::string_view program) {
     auto synopsis = [](const OptionInfo& o) {
         std::string s = "--" + std::string(o.name);
@@ -260,6 +295,8 @@ std::string HostUsage(std::string_view program) {
     }
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
+    text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
+    text += WindowKeysHelp();
     return text;
 }
 

@@ -2,7 +2,8 @@
 //
 // Parameters that begin with "--" belong to the host; every other parameter is a DOS parameter
 // and reaches the demo unchanged and in its original order. A bare "--" ends the host's
-// options: everything after it is passed to the demo as-is.
+// options: everything after it is passed to the demo as-is. "-h" and "-?" ask for the help, as
+// "--help" does (the demo's own list of its options is "/H").
 #pragma once
 
 #include <cstdint>
@@ -22,23 +23,27 @@ struct ShotRequest {
 };
 
 struct HostOptions {
-    std::optional<std::string> data;     // --data DIR
-    bool headless = false;               // --headless
-    std::optional<std::string> script;   // --script FILE
-    std::optional<uint64_t> frames;      // --frames N
-    std::vector<ShotRequest> shots;      // --shot N:FILE, in command-line order
-    std::optional<std::string> record;   // --record DIR | FILE.mp4 | FILE.mkv
-    std::optional<std::string> wav;      // --wav FILE
-    std::optional<std::string> textDump; // --text-dump FILE
-    std::optional<std::string> frameLog; // --frame-log FILE
-    uint64_t frameLogStep = 1;           // --frame-log-step N, 1..
-    bool fullscreen = false;             // --fullscreen
-    std::optional<int> scale;            // --scale N, 1..16
-    std::optional<uint32_t> seed;        // --seed N
-    std::optional<int> part;             // --part N, 1..15
-    bool help = false;                   // --help
-    bool version = false;                // --version
-    std::vector<std::string> dosArgs;    // everything else, unchanged and in order
+    std::optional<std::string> data;       // --data DIR
+    bool headless = false;                 // --headless
+    std::optional<std::string> script;     // --script FILE
+    std::optional<uint64_t> frames;        // --frames N
+    std::vector<ShotRequest> shots;        // --shot N:FILE, in command-line order
+    std::optional<std::string> record;     // --record DIR | FILE.mp4 | FILE.mkv
+    std::optional<std::string> wav;        // --wav FILE
+    std::optional<std::string> textDump;   // --text-dump FILE
+    std::optional<std::string> frameLog;   // --frame-log FILE
+    uint64_t frameLogStep = 1;             // --frame-log-step N, 1..
+    bool fullscreen = false;               // --fullscreen
+    std::optional<int> scale;              // --scale N, 1..16
+    std::optional<uint32_t> seed;          // --seed N
+    std::optional<int> part;               // --part N, 1..15
+    std::optional<std::string> saveScript; // --save-script FILE (window)
+    std::optional<int> audioBuffer;        // --audio-buffer N, sound device buffer in frames
+    bool integerScale = false;             // --integer-scale
+    std::optional<std::string> presentLog; // --present-log FILE (window)
+    bool help = false;                     // --help
+    bool version = false;                  // --version
+    std::vector<std::string> dosArgs;      // everything else, unchanged and in order
 
     bool operator==(const HostOptions&) const = default;
 };
@@ -61,7 +66,26 @@ ParseResult ParseHostOptions(int argc, const char* const* argv);
 // directory of numbered PNGs.
 bool RecordTargetIsVideo(std::string_view path);
 
-// The --help text: a usage line, then one line per option.
+// The window's own keys, in the order --help, the manual page and the title bar list them.
+// None of them reaches the demo.
+struct WindowKey {
+    std::string_view keys;
+    std::string_view effect;
+};
+inline constexpr WindowKey kWindowKeys[] = {
+    {"click", "capture the mouse: it steers the UFO (that click is not passed on)"},
+    {"Ctrl+F10", "release the mouse (a middle click or leaving the window too)"},
+    {"Pause", "pause time, sound and picture; Pause again goes on"},
+    {"F9", "sound off / on"},
+    {"F10, F11", "sound quieter, louder"},
+    {"F12", "screenshot (4:3 PNG) into the screenshots folder"},
+    {"Alt+Enter", "fullscreen / window"},
+};
+
+// "Keys in the window:" and one line per key.
+std::string WindowKeysHelp();
+
+// The --help text: a usage line, one line per option, then the keys of the window.
 std::string HostUsage(std::string_view program);
 
 } // namespace host

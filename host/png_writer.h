@@ -14,6 +14,13 @@ namespace host {
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
               std::string* error);
 
+// The same with the alpha channel kept (an icon), as an 8-bit RGBA PNG.
+bool WritePngArgb(const std::string& path, const uint32_t* pixels, int width, int height,
+                  std::string* error);
+
+// Reads any PNG as 0xAARRGGBB pixels, alpha kept. False if missing or unreadable.
+bool ReadPngArgb(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h);
+
 // Reads any PNG as opaque RGB pixels (0xFFRRGGBB, row-major). False if the file is missing
 // or not a readable PNG.
 bool ReadPngRgb(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+
+#include "host/options.h"
 
 namespace host {
 namespace {
@@ -162,9 +165,30 @@ std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<Scrip
     return "unknown action " + Quote(action);
 }
 
+// "start --seed N --part N DOS parameters": returns an error message or "".
+std::string ParseStart(std::string_view rest, ScriptStart& start) {
+    std::vector<std::string> words;
+    for (std::string_view t = NextToken(rest); !t.empty(); t = NextToken(rest))
+        words.emplace_back(t);
+    const ParseResult parsed = ParseHostOptions("start", words);
+    if (!parsed.error.empty())
+        return parsed.error.substr(std::string_view("start: ").size());
+    HostOptions allowed;
+    allowed.seed = parsed.opts.seed;
+    allowed.part = parsed.opts.part;
+    allowed.dosArgs = parsed.opts.dosArgs;
+    if (!(allowed == parsed.opts))
+        return "'start' takes only --seed, --part and DOS parameters";
+    start = {parsed.opts.seed, parsed.opts.part, parsed.opts.dosArgs};
+    return {};
+}
+
 // linePrefix(n) gives the text that starts an error about line n.
 template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix linePrefix) {
     std::vector<ScriptEvent> events;
+    ScriptStart start;
+    bool started = false, anyEvent = false;
+    std::optional<uint64_t> end;
     uint64_t lastFrame = 0;
     size_t lineNo = 0;
     while (!text.empty()) {
@@ -182,8 +206,17 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
             continue;
 
         auto fail = [&](const std::string& message) {
-            return ScriptResult{{}, linePrefix(lineNo) + message};
+            return ScriptResult{{}, linePrefix(lineNo) + message, {}, {}};
         };
+        if (frameText == "start") {
+            if (started || anyEvent)
+                return fail("'start' comes once, before the first event");
+            started = true;
+            if (std::string err = ParseStart(rest, start); !err.empty())
+                return fail(err);
+            continue;
+        }
+        anyEvent = true;
         std::optional<uint64_t> frame = ParseNumber<uint64_t>(frameText);
         if (!frame)
             return fail("frame must be a non-negative integer, got " + Quote(frameText));
@@ -191,6 +224,13 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
             return fail("frame " + std::to_string(*frame) + " comes after frame " +
                         std::to_string(lastFrame));
         lastFrame = *frame;
+        if (std::string_view r = rest; NextToken(r) == "end") {
+            if (!NextToken(r).empty())
+                return fail("'end' takes nothing after it");
+            if (!end)
+                end = *frame;
+            continue;
+        }
         if (std::string err = ParseAction(*frame, rest, events); !err.empty())
             return fail(err);
     }
@@ -198,7 +238,7 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
     // the order they were written.
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-    return {std::move(events), {}};
+    return {std::move(events), {}, std::move(start), end};
 }
 
 } // namespace
@@ -222,7 +262,33 @@ std::optional<KeyStroke> KeyFromName(std::string_view name) {
     }
     if (name.size() == 1 && name[0] != ' ')
         return KeyFromChar(name[0]);
+    // "SS:CC", two hex digits each.
+    auto hex = [](std::string_view digits) -> std::optional<uint8_t> {
+        uint8_t v = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
+        if (digits.size() != 2 || ec != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+        return v;
+    };
+    if (name.size() == 5 && name[2] == ':') {
+        const std::optional<uint8_t> scan = hex(name.substr(0, 2)), ascii = hex(name.substr(3));
+        if (scan && ascii && *scan != 0 && *scan < 0x80)
+            return KeyStroke{*scan, *ascii, false};
+    }
     return std::nullopt;
+}
+
+std::string KeyName(uint8_t scan, uint8_t ascii) {
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key.scan == scan && k.key.ascii == ascii)
+            return std::string(k.name);
+    if (ascii > ' ' && ascii < 0x7F)
+        if (const std::optional<KeyStroke> key = KeyFromChar(static_cast<char>(ascii));
+            key && key->scan == scan)
+            return std::string(1, static_cast<char>(ascii));
+    char raw[8];
+    std::snprintf(raw, sizeof raw, "%02X:%02X", scan, ascii);
+    return raw;
 }
 
 ScriptResult ParseScript(std::string_view text) {
@@ -233,10 +299,10 @@ ScriptResult LoadScript(const std::string& path) {
     std::error_code ec;
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path, ec))
-        return {{}, "cannot read script '" + path + "'"};
+        return {{}, "cannot read script '" + path + "'", {}, {}};
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        return {{}, "cannot read script '" + path + "'"};
+        return {{}, "cannot read script '" + path + "'", {}, {}};
     return Parse(text, [&](size_t line) { return path + ":" + std::to_string(line) + ": "; });
 }
 

@@ -13,9 +13,17 @@
 //                           rest of the line after the single space following "type"
 //   hold NAME | release NAME   key held down / let go
 //   joy B down | joy B up   joystick button B (1..4)
+//   end                     the run ends after FRAME has been displayed (as --frames FRAME)
 //
-// NAME is Esc, Enter, Space, Left, Right, Up, Down or Backspace (any case), or exactly one
-// printable ASCII character other than space (case matters: "K" is shift+k).
+// NAME is Esc, Enter, Space, Left, Right, Up, Down or Backspace (any case), exactly one
+// printable ASCII character other than space (case matters: "K" is shift+k), or a raw
+// keystroke "SS:CC": the make code and the BIOS character code in two hex digits each
+// ("3B:00" is F1, "2E:03" Ctrl+C), for keys that have no name.
+//
+// One line without a frame may come before the first event: "start" followed by the run's
+// settings in command-line form, --seed N, --part N and the DOS parameters
+// ("start --seed 42 /SB"). A saved window run begins with it, so that the script alone
+// repeats the run; what the command line gives wins over it.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +65,25 @@ struct ScriptEvent {
 // Frames a scripted click holds the button down.
 inline constexpr uint64_t kClickFrames = 4;
 
+// The settings of a "start" line.
+struct ScriptStart {
+    std::optional<uint32_t> seed;
+    std::optional<int> part;
+    std::vector<std::string> dosArgs;
+
+    bool operator==(const ScriptStart&) const = default;
+};
+
+// The name a script uses for a keystroke: its name, its character, or "SS:CC".
+std::string KeyName(uint8_t scan, uint8_t ascii);
+
 // events are sorted stably by frame (a click's release joins the events of its frame
 // after those written before it). On error, error names the line and events is empty.
 struct ScriptResult {
     std::vector<ScriptEvent> events;
     std::string error;
+    ScriptStart start;
+    std::optional<uint64_t> end; // the frame of an "end" line
 };
 
 // Errors read "line N: message".

@@ -1,6 +1,8 @@
 #include "host/sdl_keys.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace host {
 namespace {
@@ -153,6 +155,23 @@ PcKey WithControlAlt(PcKey key, bool ctrl, bool alt) {
             key.ascii = 0x7F;
     }
     return key;
+}
+
+void StickToMickeys(double x, double y, StickRemainder& rest, int* dx, int* dy) {
+    constexpr double kDeadZone = 0.2, kFullTilt = 8.0;
+    *dx = *dy = 0;
+    const double tilt = std::min(1.0, std::sqrt(x * x + y * y));
+    if (tilt <= kDeadZone) {
+        rest = {};
+        return;
+    }
+    const double speed = std::pow((tilt - kDeadZone) / (1 - kDeadZone), 2) * kFullTilt;
+    rest.x += x / tilt * speed;
+    rest.y += y / tilt * speed;
+    *dx = static_cast<int>(rest.x);
+    *dy = static_cast<int>(rest.y);
+    rest.x -= *dx;
+    rest.y -= *dy;
 }
 
 } // namespace host

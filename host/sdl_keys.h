@@ -32,4 +32,13 @@ std::optional<PcKey> PcKeyFromSdl(SDL_Scancode key, bool shift, bool capsLock,
 // into 7Fh, and leaves other keys as they are.
 PcKey WithControlAlt(PcKey key, bool ctrl, bool alt);
 
+// A game controller's stick as mouse motion: nothing inside the dead zone (a fifth of the
+// way), then faster the further it leans, squared for fine steering near the centre, up to 8
+// mickeys a frame; x, y in -1..1 (y > 0 towards the viewer). What is left of a mickey is kept
+// for the next frame.
+struct StickRemainder {
+    double x = 0, y = 0;
+};
+void StickToMickeys(double x, double y, StickRemainder& rest, int* dx, int* dy);
+
 } // namespace host

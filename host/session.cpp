@@ -55,8 +55,13 @@ Session::Session(const HostOptions& options, std::string programName)
 
 Session::~Session() = default;
 
+void Session::UseScript(std::vector<ScriptEvent> events) {
+    events_ = std::move(events);
+    scriptGiven_ = true;
+}
+
 bool Session::Prepare(std::string* error) {
-    if (options_.script) {
+    if (options_.script && !scriptGiven_) {
         ScriptResult script = LoadScript(*options_.script);
         if (!script.error.empty()) {
             *error = script.error;
@@ -71,6 +76,12 @@ bool Session::Prepare(std::string* error) {
         }
     if (options_.frameLog && !frameLog_.Open(*options_.frameLog, error))
         return false;
+    if (options_.saveScript && !ParentExists(*options_.saveScript)) {
+        *error = "cannot save the script '" + *options_.saveScript + "': its folder does not exist";
+        return false;
+    }
+    if (options_.saveScript)
+        inputLog_.entries.reserve(4096);
     if (options_.textDump && !ParentExists(*options_.textDump)) {
         *error = "cannot write text dump '" + *options_.textDump + "': its folder does not exist";
         return false;
@@ -108,19 +119,59 @@ void Session::DeliverScript(uint64_t frame) {
     while (nextEvent_ < events_.size() && events_[nextEvent_].frame <= frame) {
         const ScriptEvent& e = events_[nextEvent_++];
         switch (e.kind) {
-        case Kind::MouseDown: pc::InjectMouseButton(true); break;
-        case Kind::MouseUp: pc::InjectMouseButton(false); break;
-        case Kind::Move: pc::InjectMouseMotion(e.dx, e.dy); break;
+        case Kind::MouseDown: SendMouseButton(true); break;
+        case Kind::MouseUp: SendMouseButton(false); break;
+        case Kind::Move: SendMouseMotion(e.dx, e.dy); break;
         case Kind::Key:
-            pc::InjectKeyDown(e.key.scan, e.key.ascii);
+            SendKeyDown(e.key.scan, e.key.ascii);
             pendingBreaks_.push_back(e.key.scan); // the key comes up with the next frame
             break;
-        case Kind::Hold: pc::InjectKeyDown(e.key.scan, e.key.ascii); break;
-        case Kind::Release: pc::InjectKeyUp(e.key.scan); break;
-        case Kind::JoyDown: pc::InjectJoystickButton(e.joyButton, true); break;
-        case Kind::JoyUp: pc::InjectJoystickButton(e.joyButton, false); break;
+        case Kind::Hold: SendKeyDown(e.key.scan, e.key.ascii); break;
+        case Kind::Release: SendKeyUp(e.key.scan); break;
+        case Kind::JoyDown: SendJoystickButton(e.joyButton, true); break;
+        case Kind::JoyUp: SendJoystickButton(e.joyButton, false); break;
         }
     }
+}
+
+void Session::Log(LoggedInput entry) {
+    if (!options_.saveScript)
+        return;
+    entry.frame = inputFrame_;
+    inputLog_.Add(entry);
+}
+
+void Session::SendMouseButton(bool down) {
+    pc::InjectMouseButton(down);
+    Log({0, down ? LoggedInput::Kind::MouseDown : LoggedInput::Kind::MouseUp});
+}
+
+void Session::SendMouseMotion(int dx, int dy) {
+    pc::InjectMouseMotion(dx, dy);
+    Log({0, LoggedInput::Kind::Move, dx, dy});
+}
+
+void Session::SendKeyDown(uint8_t scan, uint8_t ascii) {
+    pc::InjectKeyDown(scan, ascii);
+    Log({0, LoggedInput::Kind::KeyDown, 0, 0, scan, ascii});
+}
+
+void Session::SendKeyUp(uint8_t scan) {
+    pc::InjectKeyUp(scan);
+    Log({0, LoggedInput::Kind::KeyUp, 0, 0, scan, 0});
+}
+
+void Session::SendJoystickButton(int button, bool down) {
+    pc::InjectJoystickButton(button, down);
+    Log({0, down ? LoggedInput::Kind::JoyDown : LoggedInput::Kind::JoyUp, button});
+}
+
+bool Session::WriteSavedScript(std::string* error) {
+    ScriptStart start{options_.seed, options_.part, options_.dosArgs};
+    std::optional<uint64_t> end;
+    if (displayedAny_)
+        end = currentFrame_;
+    return WriteTextFile(*options_.saveScript, ScriptText(inputLog_, start, end), error);
 }
 
 const pc::FrameImage& Session::Picture() {
@@ -164,18 +215,19 @@ void Session::RecordAudio(const int16_t* interleaved, size_t frames) {
 
 void Session::FrameDone(uint64_t number) {
     currentFrame_ = number;
-    if (PullsAudioPerFrame()) {
-        const size_t frames = pc::AudioFramesForFrame(number);
-        pc::MixAudio(audio_.data(), frames);
-        RecordAudio(audio_.data(), frames);
-    }
+    displayedAny_ = true;
+    inputFrame_ = number + 1; // what is given now reaches the program in the next frame
+    const size_t frames = pc::AudioFramesForFrame(number);
+    pc::MixAudio(audio_.data(), frames);
+    RecordAudio(audio_.data(), frames);
+    OnAudio(audio_.data(), frames);
     WriteShots(number);
     if (frameLog_.IsOpen() && number % options_.frameLogStep == 0)
         frameLog_.Write(number, Picture());
     if (options_.frames && number >= *options_.frames)
         throw pc::ProgramEnd{0, "frame " + std::to_string(number) + " displayed: run ended"};
     for (const uint8_t scan : pendingBreaks_)
-        pc::InjectKeyUp(scan);
+        SendKeyUp(scan);
     pendingBreaks_.clear();
     OnFrame(number);
     DeliverScript(number + 1);
@@ -237,6 +289,8 @@ void Session::Diagnostic(std::string_view line) {
 bool Session::Finish(std::string* error) {
     OnFinish();
     std::cout.flush();
+    if (options_.saveScript && !WriteSavedScript(error))
+        return false;
     if (wav_.IsOpen() && !wav_.Close(error))
         return false;
     if (!frameLog_.Close(error))

@@ -12,6 +12,7 @@
 #include "host/frame_log.h"
 #include "host/options.h"
 #include "host/script.h"
+#include "host/script_writer.h"
 #include "host/video_recorder.h"
 #include "host/wav_writer.h"
 #include "platform/host_link.h"
@@ -24,9 +25,11 @@ public:
     Session(const HostOptions& options, std::string programName);
     ~Session() override;
 
-    // Loads the script and checks the output paths. On failure returns false with a one-line
-    // message in *error, and nothing has been written.
+    // Loads the script (unless UseScript gave it) and checks the output paths. On failure
+    // returns false with a one-line message in *error, and nothing has been written.
     bool Prepare(std::string* error);
+    // The script's events, loaded already by the caller (who applied its start line).
+    void UseScript(std::vector<ScriptEvent> events);
 
     void FrameDone(uint64_t number) final;
     void Stdout(std::string_view bytes) override;
@@ -51,13 +54,21 @@ protected:
     virtual void OnFrame(uint64_t number) { (void)number; }
     // The finished frame, rendered at most once per hand-off.
     const pc::FrameImage& Picture();
-    // True while the host has no audio device of its own pulling the mixer: the sound then
-    // follows virtual time, one frame's worth of samples at each hand-off.
-    virtual bool PullsAudioPerFrame() const { return true; }
+    // The sound follows virtual time: one frame's worth of samples is mixed at each hand-off,
+    // recorded, and handed to OnAudio (the window's device plays it).
+    virtual void OnAudio(const int16_t* interleaved, size_t frames) {
+        (void)interleaved;
+        (void)frames;
+    }
     // Called by Finish after the program has ended.
     virtual void OnFinish() {}
-    // Mixed audio to the --wav file, if one was asked for.
-    void RecordAudio(const int16_t* interleaved, size_t frames);
+    // Input into the machine, logged for --save-script: it reaches the program in the frame
+    // after the hand-off it is given in.
+    void SendMouseButton(bool down);
+    void SendMouseMotion(int dx, int dy);
+    void SendKeyDown(uint8_t scan, uint8_t ascii);
+    void SendKeyUp(uint8_t scan);
+    void SendJoystickButton(int button, bool down);
     const HostOptions& Options() const { return options_; }
     const std::string& ProgramName() const { return programName_; }
 
@@ -65,11 +76,18 @@ private:
     bool PrepareRest(std::string* error);
     void DeliverScript(uint64_t frame);
     void WriteShots(uint64_t number);
+    void RecordAudio(const int16_t* interleaved, size_t frames);
+    void Log(LoggedInput entry);
+    bool WriteSavedScript(std::string* error);
 
     HostOptions options_;
     std::string programName_;
     std::vector<ScriptEvent> events_;
+    bool scriptGiven_ = false;
     size_t nextEvent_ = 0;
+    uint64_t inputFrame_ = 0; // the frame that input given now reaches
+    bool displayedAny_ = false;
+    InputLog inputLog_;
     std::unique_ptr<pc::FrameImage> frame_;
     uint64_t renderedFrame_ = UINT64_MAX;
     uint64_t currentFrame_ = 0;

@@ -2,4 +2,6 @@
 #include "host/main_common.h"
 #include "setup/setup.h"
 
-int main(int argc, char** argv) { return host::HostMain(argc, argv, "setup", RunSetup); }
+int main(int argc, char** argv) {
+    return host::HostMain(argc, argv, "setup", [](const host::HostOptions&) { RunSetup(); });
+}

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libxmp-dev libpng-dev zlib1g-dev libfreetype-dev
   fonts-dejavu-core console-setup-linux espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
-  xvfb x11-apps xdotool sox
+  xvfb x11-apps x11-utils xdotool sox pulseaudio
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -128,6 +128,26 @@ TEST(HostOptions, ArgvFormNamesTheProgramByItsFileName) {
     EXPECT_EQ(r.opts.dosArgs, Args{"/x"});
 }
 
+TEST(HostOptions, ShortHelpAndWindowOptions) {
+    for (const char* help : {"-h", "-?", "--help"}) {
+        HostOptions o = ParseOk({"/SB", help});
+        EXPECT_TRUE(o.help) << help;
+        EXPECT_EQ(o.dosArgs, Args{"/SB"}) << help;
+    }
+    HostOptions o = ParseOk(Words("--save-script s.txt --audio-buffer 256 --integer-scale "
+                                  "--frame-log f.txt"));
+    EXPECT_EQ(o.saveScript, "s.txt");
+    EXPECT_EQ(o.audioBuffer, 256);
+    EXPECT_TRUE(o.integerScale);
+    EXPECT_EQ(o.frameLog, "f.txt");
+    EXPECT_EQ(ParseHostOptions("show86", {"--audio-buffer", "32"}).error,
+              "show86: option '--audio-buffer' needs a number of frames from 64 to 8192, got '32'");
+    // The usage ends with the window's keys, each named once.
+    const std::string usage = HostUsage("show86");
+    for (const WindowKey& k : kWindowKeys)
+        EXPECT_NE(usage.find("  " + std::string(k.keys) + " "), std::string::npos) << k.keys;
+}
+
 TEST(HostOptions, RecordTargetKind) {
     EXPECT_TRUE(RecordTargetIsVideo("out.mp4"));
     EXPECT_TRUE(RecordTargetIsVideo("dir/OUT.MKV"));
@@ -139,11 +159,26 @@ TEST(HostOptions, RecordTargetKind) {
 TEST(HostOptions, UsageHasOneLinePerOption) {
     std::string usage = HostUsage("show86");
     EXPECT_NE(usage.find("show86"), std::string::npos);
-    const char* options[] = {
-        "--data DIR",       "--headless",         "--script FILE", "--frames N",
-        "--shot N:FILE",    "--record DIR",       "--wav FILE",    "--text-dump FILE",
-        "--frame-log FILE", "--frame-log-step N", "--fullscreen",  "--scale N",
-        "--seed N",         "--part N",           "--help",        "--version"};
+    const char* options[] = {"--data DIR",
+                             "--headless",
+                             "--script FILE",
+                             "--frames N",
+                             "--shot N:FILE",
+                             "--record DIR",
+                             "--wav FILE",
+                             "--text-dump FILE",
+                             "--frame-log FILE",
+                             "--frame-log-step N",
+                             "--fullscreen",
+                             "--scale N",
+                             "--seed N",
+                             "--part N",
+                             "--save-script FILE",
+                             "--audio-buffer N",
+                             "--integer-scale",
+                             "--present-log FILE",
+                             "--help",
+                             "--version"};
     std::istringstream lines(usage);
     std::vector<std::string> optionLines;
     for (std::string line; std::getline(lines, line);) {

@@ -231,6 +231,20 @@ TEST_F(Scenario, AnInstalledShow86FindsItsData) {
         RunProgram("cmake --install " ORV_BUILD_DIR " --prefix " + prefix.string(), "");
     ASSERT_EQ(install.code, 0) << install.out;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man6/show86.6"));
+    // The desktop entry names the icon the theme holds at every size.
+    const std::string entry = ReadAll(prefix / "share/applications/orvelande.desktop");
+    EXPECT_NE(entry.find("\nIcon=orvelande\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=show86"), std::string::npos) << entry;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string dims = std::to_string(size) + "x" + std::to_string(size);
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(host::ReadPngRgb(
+            (prefix / "share/icons/hicolor" / dims / "apps/orvelande.png").string(), px, w, h))
+            << dims;
+        EXPECT_EQ(w, size);
+        EXPECT_EQ(h, size);
+    }
     const RunResult r =
         RunProgram("cd " + work.string() + " && " + (prefix / "bin/show86").string() +
                        " --headless --frames 200 /SB",

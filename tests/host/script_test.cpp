@@ -200,3 +200,46 @@ TEST_F(ScriptFile, ErrorsNameTheFile) {
 
 } // namespace
 } // namespace host
+
+namespace host {
+namespace {
+
+TEST(Script, RawKeystrokesStartLineAndEnd) {
+    const ScriptResult r = ParseScript("# saved\nstart --seed 42 --part 2 /SB /NOZIK\n"
+                                       "5 hold 3B:00\n6 release 3b:00\n7 key 2E:03\n9 end\n"
+                                       "12 end\n");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.events,
+              (Events{Key(5, {0x3B, 0x00, false}, Kind::Hold),
+                      Key(6, {0x3B, 0x00, false}, Kind::Release), Key(7, {0x2E, 0x03, false})}));
+    EXPECT_EQ(r.start, (ScriptStart{42u, 2, {"/SB", "/NOZIK"}}));
+    EXPECT_EQ(r.end, 9u); // the first end ends the run
+    const std::pair<const char*, const char*> bad[] = {
+        {"1 key 80:00", "line 1: unknown key '80:00'"},
+        {"1 key 3G:00", "line 1: unknown key '3G:00'"},
+        {"1 down\nstart --seed 1", "line 2: 'start' comes once, before the first event"},
+        {"start --frames 9", "line 1: 'start' takes only --seed, --part and DOS parameters"},
+        {"start --seed x", "line 1: option '--seed' needs an unsigned 32-bit number, got 'x'"},
+        {"3 end now", "line 1: 'end' takes nothing after it"},
+    };
+    for (const auto& [text, error] : bad)
+        EXPECT_EQ(ParseScript(text).error, error) << text;
+}
+
+TEST(Keys, EveryKeystrokeHasANameThatReadsBack) {
+    for (int scan = 1; scan < 0x80; ++scan)
+        for (const int ascii : {0x00, 0x03, 0x0D, 0x1B, 0x20, 0x61, 0x41, 0x37, 0x7E, 0x7F, 0xE0}) {
+            const std::string name =
+                KeyName(static_cast<uint8_t>(scan), static_cast<uint8_t>(ascii));
+            const std::optional<KeyStroke> key = KeyFromName(name);
+            ASSERT_TRUE(key) << name;
+            EXPECT_EQ(key->scan, scan) << name;
+            EXPECT_EQ(key->ascii, ascii) << name;
+        }
+    EXPECT_EQ(KeyName(0x1E, 'a'), "a");
+    EXPECT_EQ(KeyName(0x01, 0x1B), "Esc");
+    EXPECT_EQ(KeyName(0x3B, 0x00), "3B:00");
+}
+
+} // namespace
+} // namespace host

@@ -116,5 +116,27 @@ TEST(WithControlAlt, AppliesTheBiosRules) {
     }
 }
 
+// The stick steers the UFO: still in the dead zone, 8 mickeys a frame at full tilt, slow and
+// steady (the fractions carried over) when barely leaning.
+TEST(StickToMickeys, DeadZoneFullTiltAndCarriedFractions) {
+    StickRemainder rest;
+    int dx = 0, dy = 0;
+    StickToMickeys(0.15, -0.1, rest, &dx, &dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    StickToMickeys(1.0, 0.0, rest, &dx, &dy);
+    EXPECT_EQ(dx, 8);
+    EXPECT_EQ(dy, 0);
+    StickToMickeys(0.0, -1.0, rest, &dx, &dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, -8);
+    int sum = 0;
+    for (int frame = 0; frame < 70; ++frame) { // 0.4: a quarter of the way past the dead zone
+        StickToMickeys(0.0, 0.4, rest, &dx, &dy);
+        sum += dy;
+    }
+    EXPECT_EQ(sum, 35); // 0.5 mickey a frame
+}
+
 } // namespace
 } // namespace host

@@ -1,0 +1,18 @@
+// The user's folders, as the XDG base directory and user directory conventions name them.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+namespace host {
+
+// Reads an environment variable; null when it is not set.
+using EnvReader = std::function<const char*(const char*)>;
+
+// Where screenshots go: "Screenshots" in the user's pictures folder (XDG_PICTURES_DIR, from
+// user-dirs.dirs in $XDG_CONFIG_HOME or ~/.config, else from the environment), or, when there
+// is none (unset, or set to the home folder itself, as xdg-user-dirs does for a folder it has
+// turned off), $XDG_DATA_HOME/orvelande/screenshots (~/.local/share/...).
+std::filesystem::path ScreenshotFolder(const EnvReader& env);
+
+} // namespace host
