@@ -2,7 +2,7 @@
 #include "host/main_common.h"
 #include "host/options.h"
 #include "menu/main_menu.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "shell/show86.h"
 
 int main(int argc, char** argv) {

@@ -8,9 +8,10 @@
 
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/device_screen.h"
 #include "shell/intro.h"
-#include "shell/settings.h"
 #include "video/pages.h"
 #include "video/text.h"
 #include "video/vga_core.h"

@@ -6,7 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/host_link.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 
 namespace fuzz {
 

@@ -10,7 +10,7 @@
 
 #include "platform/memory.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "sound/voice.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "video/pages.h"

@@ -11,7 +11,8 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/show86.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/bob_path.h"
 #include "parts/bobs.h"
 #include "parts/parts.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"

@@ -4,7 +4,7 @@
 
 #include "parts/colour_bars.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"

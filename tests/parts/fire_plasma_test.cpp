@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <numeric>
 
-#include "menu/rom_font.h"
 #include "parts/fire_plasma.h"
 #include "parts/parts.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"

@@ -7,7 +7,7 @@
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"

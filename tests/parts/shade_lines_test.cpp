@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/parts.h"
 #include "parts/shade_lines.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
 #include "tests/support/machine_fixture.h"
 #include "video/vga_core.h"

@@ -10,7 +10,7 @@
 #include "parts/tekno.h"
 #include "platform/host_link.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/vga_core.h"
 

@@ -9,8 +9,9 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/device_screen.h"
-#include "shell/settings.h"
 #include "tests/support/machine_fixture.h"
 #include "video/input.h"
 

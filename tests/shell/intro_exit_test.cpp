@@ -15,9 +15,10 @@
 #include "platform/ports.h"
 #include "platform/render.h"
 #include "platform/vga.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/exit_screen.h"
 #include "shell/intro.h"
-#include "shell/settings.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pictures.h"
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "sound/voice.h"
 #include "tests/support/machine_fixture.h"
 

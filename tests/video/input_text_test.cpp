@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/input.h"
 #include "video/text.h"

@@ -3,7 +3,7 @@
 
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/fades.h"
 #include "video/pages.h"

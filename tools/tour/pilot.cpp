@@ -8,7 +8,8 @@
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/show86.h"
 
 namespace tour {

@@ -1,13 +1,13 @@
-// The settings record and its defaults.
-#include "shell/settings.h"
+// The defaults of the settings record.
+#include "shell/defaults.h"
 
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "settings/demo_settings.h"
 #include "sound/voice.h"
 #include "video/pages.h"
 
-DemoSettingsRecord DemoSettings{};
 uint8_t TextColour = 0;
 uint8_t SeedFixed = 0;
 uint32_t SeedValue = 0;

@@ -1,4 +1,8 @@
-// The run's settings: one statically allocated global record that every unit reads.
+// The run's settings: one statically allocated global record that every unit of the demo may
+// read, written by the start-up (defaults, command line, TAC.CFG, the sound device screen) and,
+// for Watched, by the parts as they are seen. Data only: the defaults and everything that
+// fills the record live in shell/.
+//
 // Fields compared literally by other code hold the characters 'Y' and 'N'; other flags are
 // bytes 0/1.
 #pragma once
@@ -28,14 +32,3 @@ struct DemoSettingsRecord {
 };
 
 extern DemoSettingsRecord DemoSettings;
-
-// The text attribute the exit screen writes with.
-extern uint8_t TextColour;
-
-// A seed for the pseudo-random generator that LoadDefaults uses instead of the clock, so that
-// a run is the same every time (the host's --seed option); 0 in SeedFixed: seeded from the clock.
-extern uint8_t SeedFixed;
-extern uint32_t SeedValue;
-
-void LoadDefaults();
-void SetTextColour(uint8_t c);
