@@ -1,7 +1,5 @@
 #include "host/window_host.h"
 
-#include "platform/sound.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
 #include "settings/demo_settings.h"

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/sound.h"

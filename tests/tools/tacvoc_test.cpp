@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound.h"
+#include "platform/host_link.h"
 #include "settings/demo_settings.h"
 #include "shell/defaults.h"
 #include "sound/voice.h"
