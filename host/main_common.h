@@ -1,6 +1,8 @@
 // The start of both programs: host options, the data folder, the host, the machine, the run.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <functional>
 
 namespace host {

@@ -5,6 +5,8 @@
 // options: everything after it is passed to the demo as-is.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>

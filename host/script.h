@@ -18,6 +18,8 @@
 // printable ASCII character other than space (case matters: "K" is shift+k).
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,6 +3,8 @@
 // overriding OnFrame.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>

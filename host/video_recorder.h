@@ -1,6 +1,8 @@
 // --record FILE.mp4 / FILE.mkv: every displayed frame and the mixed audio, through ffmpeg.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -1,6 +1,8 @@
 // Streaming writer of 16-bit PCM stereo WAV files.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <fstream>

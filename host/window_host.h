@@ -11,6 +11,8 @@
 // on); losing the focus releases it. Closing the window ends the run.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>

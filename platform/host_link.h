@@ -7,6 +7,10 @@
 // sees the picture only through render.h and the text page through TextPage().
 #pragma once
 
+#ifdef ORV_DEMO_UNIT
+#error "the hosts' side of the virtual PC, not for the demo"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
