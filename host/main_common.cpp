@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/headless_host.h"
 #include "host/options.h"
-#include "host/session.h"
 #include "host/window_host.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -39,7 +39,8 @@ std::string DefaultDataDir() {
 
 } // namespace
 
-int HostMain(int argc, char** argv, const char* programName, const std::function<void()>& program) {
+int HostMain(int argc, char** argv, const char* programName,
+             const std::function<void(const HostOptions&)>& program) {
     const ParseResult parsed = ParseHostOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << '\n';
@@ -63,7 +64,7 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
 
     std::unique_ptr<Session> session;
     if (options.headless) {
-        session = std::make_unique<Session>(options, programName);
+        session = std::make_unique<HeadlessHost>(options, programName);
     } else {
         auto window = std::make_unique<WindowHost>(options, programName);
         std::string error;
@@ -82,6 +83,7 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
     }
 
     pc::MachineConfig config;
+    config.randomizeSeed = options.seed;
     pc::PowerOn(config, session.get());
     pc::SetCurrentDirectory(dataDir);
     std::string tail;
@@ -92,7 +94,7 @@ int HostMain(int argc, char** argv, const char* programName, const std::function
     int code = 0;
     bool programEnded = true; // by itself, not by the host (frame limit, window closed)
     try {
-        program();
+        program(options);
     } catch (const pc::ProgramEnd& end) {
         code = end.code;
         if (!end.reason.empty()) {

@@ -5,10 +5,15 @@
 
 #include <functional>
 
+#include "host/options.h"
+
 namespace host {
 
-// Parses the command line, starts the window or the headless host, powers the machine on in
-// the data folder, runs `program` and returns the exit code for the process.
-int HostMain(int argc, char** argv, const char* programName, const std::function<void()>& program);
+// Parses the command line once, starts the window or the headless host, powers the machine
+// on (with the --seed, if any, as the seed Randomize takes) in the data folder with the DOS
+// parameters as the command tail, runs `program` with the parsed options (show86 takes
+// --part from them) and returns the exit code for the process.
+int HostMain(int argc, char** argv, const char* programName,
+             const std::function<void(const HostOptions&)>& program);
 
 } // namespace host

@@ -1,6 +1,6 @@
 // What both hosts share: the scripted input, the frame limit, shots, recording and the text
-// dump. A Session is the pc::Host; the window host adds a window, real input and pacing by
-// overriding OnFrame.
+// dump. A Session is the pc::Host; the headless host (headless_host.h) is a Session as it
+// stands, the window host adds a window, real input and pacing by overriding OnFrame.
 #pragma once
 
 #include "host/host_build.h"
@@ -55,7 +55,7 @@ protected:
     const pc::FrameImage& Picture();
     // True while the host has no audio device of its own pulling the mixer: the sound then
     // follows virtual time, one frame's worth of samples at each hand-off.
-    virtual bool PullsAudioPerFrame() const { return true; }
+    virtual bool PullsAudioPerFrame() const = 0;
     // Called by Finish after the program has ended.
     virtual void OnFinish() {}
     // Mixed audio to the --wav file, if one was asked for.

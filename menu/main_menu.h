@@ -16,8 +16,9 @@ extern uint8_t MenuRedraw;
 extern uint16_t HotX;
 extern uint8_t HotY;
 
-// Zone 1..15 to run at once when the menu starts, as if clicked (0: none). Set by the host's
-// --part option; the welcome text and the menu's title are then skipped.
+// Zone 1..15 to run at once when the menu starts, as if clicked (0: none). RunShow86 sets it
+// from its start zone (the host's --part); the welcome text and the menu's title are then
+// skipped, and it is 0 again once that zone has run.
 extern int StartPart;
 
 void MainMenu();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ public:
 struct MachineConfig {
     MachineProfile profile{};
     uint32_t arenaParagraphs = 0x8000; // 512 KiB of free conventional memory
+    // What the runtime's Randomize (runtime.h) seeds the pseudo-random generator with. Unset,
+    // it is taken from this computer's clock, as the period machine's time of day differed
+    // from run to run; a host fixes it (--seed) so that a run repeats exactly.
+    std::optional<uint32_t> randomizeSeed;
 };
 
 // Power-on: every device to its initial state (text mode 3, empty keyboard buffer, mouse at

@@ -9,8 +9,6 @@
 #include "video/pages.h"
 
 uint8_t TextColour = 0;
-uint8_t SeedFixed = 0;
-uint32_t SeedValue = 0;
 
 void LoadDefaults() {
     // KitOption is 0 from program start and is deliberately not touched here.
@@ -35,10 +33,7 @@ void LoadDefaults() {
     MarkPagesUnallocated();
     SampleBufferAllocated = 0;
     // The fun part and the fire plasma draw random numbers.
-    if (SeedFixed)
-        pc::SetRandomSeed(SeedValue);
-    else
-        pc::Randomize();
+    pc::Randomize();
 }
 
 void SetTextColour(uint8_t c) { TextColour = c; }

@@ -21,7 +21,8 @@
 #include "video/text.h"
 #include "video/vga_core.h"
 
-void RunShow86() {
+void RunShow86(int startZone) {
+    StartPart = startZone;
     // 1. Colour 15 becomes pure white.
     SetDacEntry(15, 63, 63, 63);
     SetTextColour(15);

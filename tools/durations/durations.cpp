@@ -66,13 +66,13 @@ std::filesystem::path gData;
 // A machine just switched on, the demo's defaults set: FAST mode, no sound device (so no
 // module plays and the music ramps take no time), no voices, the short module off.
 void Fresh() {
-    pc::PowerOn(pc::MachineConfig{}, &gProbe);
+    pc::MachineConfig config;
+    config.randomizeSeed = 1;
+    pc::PowerOn(config, &gProbe);
     pc::SetCurrentDirectory(gData);
     pc::RunProgram([] {
         LoadDefaults();
         DemoSettings.LittleMusic = 0;
-        SeedFixed = 1;
-        SeedValue = 1;
         LoadRomFont();
     });
 }
