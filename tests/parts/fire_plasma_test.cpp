@@ -12,22 +12,20 @@
 #include "screens/rom_font.h"
 #include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
-class FirePlasmaTest : public MachineTest {
+class FirePlasmaTest : public Mode13Test {
 protected:
+    FirePlasmaTest() : Mode13Test(1) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
+        Mode13Test::SetUp();
         pc::SetRandomSeed(1993);
-        SetVideoMode(0x13);
-        AllocScreen1();
     }
     // The bob cell (1, 141) of the sprite bank: `pixels` set pixels in its top row.
     void BobShape(int pixels) {
