@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
-extern uint8_t RomFont[2048];
+extern uint8_t RomFont[2048]; // glyph c at bytes 8c .. 8c + 7
 
-void LoadRomFont(); // "Getting font..." then "Finished."
+// Writes "Getting font..." to the console, copies the 2048 bytes from F000h:FA6Eh into RomFont
+// and writes "Finished." with a line end. The ROM holds the glyphs of codes 0..127; the rest
+// of the copy is what the ROM segment holds after them (its offsets wrap), which no message
+// uses.
+void LoadRomFont();
