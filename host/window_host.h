@@ -17,10 +17,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
-
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <SDL.h>

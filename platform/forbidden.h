@@ -18,6 +18,8 @@
 // symbol check does: it reads the undefined symbols of the demo's libraries.
 #pragma once
 
+// The names below are the C library's and libstdc++'s own, reserved ones on purpose.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 #define ORV_DEMO_UNIT 1
 #undef ORV_HOST_BUILD
 #undef ORV_PLATFORM_BUILD
@@ -60,3 +62,4 @@
 #define quick_exit(...) orv_forbidden_in_the_demo_use_DosExit
 #define abort(...) orv_forbidden_in_the_demo_use_RunError
 #define atexit(...) orv_forbidden_in_the_demo
+// NOLINTEND(bugprone-reserved-identifier)

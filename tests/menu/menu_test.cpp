@@ -185,7 +185,7 @@ class MainMenuTest : public MenuTest {
 protected:
     // Runs the menu from its start: a click in the welcome text skips the rest of it (and the
     // title screen's hold), then `flight` runs at every frame while the UFO flies.
-    int RunMenu(std::function<void()> flight) {
+    int RunMenu(const std::function<void()>& flight) {
         bool skipped = false;
         const uint64_t start = pc::FrameNumber();
         host.onFrame = [&, flight, start](uint64_t n) {

@@ -91,7 +91,7 @@ protected:
         LoadDefaults();
     }
     // Calls `each` at every frame hand-off; ends the run if it goes on for too long.
-    void OnFrames(std::function<void(uint64_t)> each) {
+    void OnFrames(const std::function<void(uint64_t)>& each) {
         host.onFrame = [each](uint64_t frame) {
             each(frame);
             if (frame > 5000)

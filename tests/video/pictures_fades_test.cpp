@@ -21,7 +21,7 @@ std::vector<uint8_t> Picture(uint8_t n, size_t cut = 0) {
         bytes.insert(bytes.end(), {static_cast<uint8_t>(i % 64), 1, 2});
     for (int p = 0; p < 64000; ++p)
         bytes.push_back(static_cast<uint8_t>(p % 251));
-    bytes.resize(bytes.size() - cut);
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(cut), bytes.end());
     return bytes;
 }
 
