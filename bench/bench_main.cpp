@@ -12,7 +12,7 @@
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/render.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 #include "video/fades.h"
 #include "video/pages.h"
 #include "video/pictures.h"

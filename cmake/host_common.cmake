@@ -23,6 +23,8 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/wav_writer.cpp
 )
 target_include_directories(orv_host_common PUBLIC ${ORV_HOST_COMMON_ROOT})
+# The host headers refuse any unit built without it (host/host_build.h).
+target_compile_definitions(orv_host_common PUBLIC ORV_HOST_BUILD)
 target_compile_features(orv_host_common PUBLIC cxx_std_20)
 target_compile_options(orv_host_common PRIVATE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)

@@ -3,6 +3,8 @@
 // how much of it was lit, and how loud the sound was since the previous line.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "host/headless_host.h"
 #include "host/options.h"
-#include "host/session.h"
 #include "host/window_host.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -96,7 +96,7 @@ int HostMain(int argc, char** argv, const char* programName,
 
     std::unique_ptr<Session> session;
     if (options.headless) {
-        session = std::make_unique<Session>(options, programName);
+        session = std::make_unique<HeadlessHost>(options, programName);
     } else {
         auto window = std::make_unique<WindowHost>(options, programName);
         std::string error;
@@ -117,6 +117,7 @@ int HostMain(int argc, char** argv, const char* programName,
     }
 
     pc::MachineConfig config;
+    config.randomizeSeed = options.seed;
     pc::PowerOn(config, session.get());
     pc::SetCurrentDirectory(dataDir);
     std::string tail;

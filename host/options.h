@@ -6,6 +6,8 @@
 // "--help" does (the demo's own list of its options is "/H").
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>

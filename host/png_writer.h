@@ -1,6 +1,8 @@
 // PNG output of displayed frames, and a reader for checking them.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>

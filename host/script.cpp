@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "host/options.h"
 
@@ -78,91 +79,125 @@ template <typename T> std::optional<T> ParseNumber(std::string_view s) {
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+using Kind = ScriptEvent::Kind;
+
+// One line's action as its parser sees it: the frame, the rest of the line after the action's
+// name, and that rest split at blanks.
+struct ActionLine {
+    uint64_t frame;
+    std::string_view text;
+    std::span<const std::string_view> args;
+};
+
+// Appends the line's events to out. Returns an error message, or "" on success.
+using ActionParser = std::string (*)(const ActionLine& line, std::vector<ScriptEvent>& out);
+
+std::string Type(const ActionLine& line, std::vector<ScriptEvent>& out) {
+    // The text keeps its leading and trailing spaces, so only one separator is dropped.
+    if (line.text.size() < 2 || line.text[0] != ' ')
+        return "'type' needs text after a single space";
+    for (char c : line.text.substr(1)) {
+        std::optional<KeyStroke> key = KeyFromChar(c);
+        if (!key)
+            return "cannot type character code " + std::to_string(static_cast<unsigned char>(c)) +
+                   " (only printable ASCII)";
+        out.push_back({line.frame, Kind::Key, 0, 0, *key, 0});
+    }
+    out.push_back({line.frame, Kind::Key, 0, 0, *KeyFromName("Enter"), 0});
+    return {};
+}
+
+template <Kind kind> std::string Button(const ActionLine& line, std::vector<ScriptEvent>& out) {
+    out.push_back({line.frame, kind});
+    return {};
+}
+
+std::string Click(const ActionLine& line, std::vector<ScriptEvent>& out) {
+    if (line.frame > std::numeric_limits<uint64_t>::max() - kClickFrames)
+        return "frame too large for 'click'";
+    out.push_back({line.frame, Kind::MouseDown});
+    out.push_back({line.frame + kClickFrames, Kind::MouseUp});
+    return {};
+}
+
+std::string Move(const ActionLine& line, std::vector<ScriptEvent>& out) {
+    std::optional<int> dx = ParseNumber<int>(line.args[0]);
+    std::optional<int> dy = ParseNumber<int>(line.args[1]);
+    if (!dx || !dy)
+        return "'move' needs integer DX DY, got " + Quote(line.args[0]) + " " + Quote(line.args[1]);
+    out.push_back({line.frame, Kind::Move, *dx, *dy});
+    return {};
+}
+
+template <Kind kind> std::string Key(const ActionLine& line, std::vector<ScriptEvent>& out) {
+    std::optional<KeyStroke> key = KeyFromName(line.args[0]);
+    if (!key)
+        return "unknown key " + Quote(line.args[0]);
+    out.push_back({line.frame, kind, 0, 0, *key, 0});
+    return {};
+}
+
+std::string Joy(const ActionLine& line, std::vector<ScriptEvent>& out) {
+    std::optional<int> button = ParseNumber<int>(line.args[0]);
+    if (!button || *button < 1 || *button > 4)
+        return "joystick button must be 1..4, got " + Quote(line.args[0]);
+    if (line.args[1] != "down" && line.args[1] != "up")
+        return "'joy' needs 'down' or 'up', got " + Quote(line.args[1]);
+    out.push_back(
+        {line.frame, line.args[1] == "down" ? Kind::JoyDown : Kind::JoyUp, 0, 0, {}, *button});
+    return {};
+}
+
+inline constexpr int kWholeText = -1; // the action reads the rest of the line as it stands
+
+struct Action {
+    std::string_view name;
+    int argc;               // blank-separated arguments, exactly; or kWholeText
+    std::string_view usage; // what the arguments are, for the error when some are missing
+    ActionParser parse;
+};
+
+constexpr Action kActions[] = {
+    {"down", 0, "", Button<Kind::MouseDown>},
+    {"up", 0, "", Button<Kind::MouseUp>},
+    {"click", 0, "", Click},
+    {"move", 2, "DX DY", Move},
+    {"key", 1, "a key name", Key<Kind::Key>},
+    {"type", kWholeText, "", Type},
+    {"hold", 1, "a key name", Key<Kind::Hold>},
+    {"release", 1, "a key name", Key<Kind::Release>},
+    {"joy", 2, "a button 1..4 and 'down' or 'up'", Joy},
+};
+constexpr size_t kMostArgs = 2;
+static_assert(std::ranges::all_of(kActions,
+                                  [](const Action& a) { return a.argc <= int{kMostArgs}; }));
+
 // Parses the part of a line after its frame number, appending its events to out.
 // Returns an error message, or "" on success.
 std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<ScriptEvent>& out) {
-    using Kind = ScriptEvent::Kind;
-    std::string_view action = NextToken(rest);
-    if (action.empty())
+    const std::string_view name = NextToken(rest);
+    if (name.empty())
         return "missing action after frame " + std::to_string(frame);
+    const Action* action = nullptr;
+    for (const Action& a : kActions)
+        if (a.name == name)
+            action = &a;
+    if (!action)
+        return "unknown action " + Quote(name);
+    if (action->argc == kWholeText)
+        return action->parse({frame, rest, {}}, out);
 
-    if (action == "type") {
-        // The text keeps its leading and trailing spaces, so only one separator is dropped.
-        if (rest.size() < 2 || rest[0] != ' ')
-            return "'type' needs text after a single space";
-        for (char c : rest.substr(1)) {
-            std::optional<KeyStroke> key = KeyFromChar(c);
-            if (!key)
-                return "cannot type character code " +
-                       std::to_string(static_cast<unsigned char>(c)) + " (only printable ASCII)";
-            out.push_back({frame, Kind::Key, 0, 0, *key, 0});
-        }
-        out.push_back({frame, Kind::Key, 0, 0, *KeyFromName("Enter"), 0});
-        return {};
-    }
-
-    std::string_view args[3];
+    std::string_view args[kMostArgs];
     size_t argc = 0;
+    const std::string_view text = rest;
     for (std::string_view t = NextToken(rest); !t.empty(); t = NextToken(rest)) {
-        if (argc == std::size(args))
-            return "unexpected " + Quote(t) + " after " + Quote(action);
+        if (argc == static_cast<size_t>(action->argc))
+            return "unexpected " + Quote(t) + " after " + Quote(name);
         args[argc++] = t;
     }
-    auto expect = [&](size_t n, std::string_view usage) -> std::string {
-        if (argc == n)
-            return {};
-        if (argc > n)
-            return "unexpected " + Quote(args[n]) + " after " + Quote(action);
-        return Quote(action) + " needs " + std::string(usage);
-    };
-
-    if (action == "down" || action == "up" || action == "click") {
-        if (std::string err = expect(0, ""); !err.empty())
-            return err;
-        if (action == "up") {
-            out.push_back({frame, Kind::MouseUp});
-        } else {
-            out.push_back({frame, Kind::MouseDown});
-            if (action == "click") {
-                if (frame > std::numeric_limits<uint64_t>::max() - kClickFrames)
-                    return "frame too large for 'click'";
-                out.push_back({frame + kClickFrames, Kind::MouseUp});
-            }
-        }
-        return {};
-    }
-    if (action == "move") {
-        if (std::string err = expect(2, "DX DY"); !err.empty())
-            return err;
-        std::optional<int> dx = ParseNumber<int>(args[0]);
-        std::optional<int> dy = ParseNumber<int>(args[1]);
-        if (!dx || !dy)
-            return "'move' needs integer DX DY, got " + Quote(args[0]) + " " + Quote(args[1]);
-        out.push_back({frame, Kind::Move, *dx, *dy});
-        return {};
-    }
-    if (action == "key" || action == "hold" || action == "release") {
-        if (std::string err = expect(1, "a key name"); !err.empty())
-            return err;
-        std::optional<KeyStroke> key = KeyFromName(args[0]);
-        if (!key)
-            return "unknown key " + Quote(args[0]);
-        Kind kind = action == "key" ? Kind::Key : action == "hold" ? Kind::Hold : Kind::Release;
-        out.push_back({frame, kind, 0, 0, *key, 0});
-        return {};
-    }
-    if (action == "joy") {
-        if (std::string err = expect(2, "a button 1..4 and 'down' or 'up'"); !err.empty())
-            return err;
-        std::optional<int> button = ParseNumber<int>(args[0]);
-        if (!button || *button < 1 || *button > 4)
-            return "joystick button must be 1..4, got " + Quote(args[0]);
-        if (args[1] != "down" && args[1] != "up")
-            return "'joy' needs 'down' or 'up', got " + Quote(args[1]);
-        out.push_back({frame, args[1] == "down" ? Kind::JoyDown : Kind::JoyUp, 0, 0, {}, *button});
-        return {};
-    }
-    return "unknown action " + Quote(action);
+    if (argc < static_cast<size_t>(action->argc))
+        return Quote(name) + " needs " + std::string(action->usage);
+    return action->parse({frame, text, std::span(args, argc)}, out);
 }
 
 // "start --seed N --part N DOS parameters": returns an error message or "".

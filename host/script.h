@@ -26,6 +26,8 @@
 // repeats the run; what the command line gives wins over it.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>

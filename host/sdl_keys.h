@@ -8,6 +8,8 @@
 // lock keys themselves give no keystroke.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <optional>
 

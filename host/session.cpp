@@ -10,7 +10,7 @@
 #include "host/png_writer.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "platform/sound.h"
+#include "platform/host_link.h"
 
 namespace host {
 

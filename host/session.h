@@ -1,7 +1,9 @@
 // What both hosts share: the scripted input, the frame limit, shots, recording and the text
-// dump. A Session is the pc::Host; the window host adds a window, real input and pacing by
-// overriding OnFrame.
+// dump. A Session is the pc::Host; the headless host (headless_host.h) is a Session as it
+// stands, the window host adds a window, real input and pacing by overriding OnFrame.
 #pragma once
+
+#include "host/host_build.h"
 
 #include <cstdint>
 #include <memory>

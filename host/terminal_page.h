@@ -1,6 +1,8 @@
 // The last text screen, left in the terminal as it stayed on a DOS screen.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <string>
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/clock.h"
-#include "platform/sound.h"
+#include "platform/host_link.h"
 
 namespace host {
 

@@ -1,6 +1,8 @@
 // --record FILE.mp4 / FILE.mkv: every displayed frame and the mixed audio, through ffmpeg.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,12 +15,12 @@ namespace host {
 
 struct VideoRecorder {
     // Starts ffmpeg encoding the frames (at the VGA's 70.086 Hz, shown at 4:3) into a temporary
-    // file beside `path`, and a temporary WAV for the audio. False with a message when ffmpeg
+    // file beside `target`, and a temporary WAV for the audio. False with a message when ffmpeg
     // is not on the PATH or cannot start.
-    bool Start(const std::string& path, std::string* error);
+    bool Start(const std::string& target, std::string* error);
     void AddFrame(const pc::FrameImage& frame);
     void AddAudio(const int16_t* interleaved, size_t frames);
-    // Ends the encoding and joins picture and sound into `path`; the temporary files go.
+    // Ends the encoding and joins picture and sound into `target`; the temporary files go.
     bool Finish(std::string* error);
     ~VideoRecorder();
 

@@ -1,6 +1,8 @@
 // Streaming writer of 16-bit PCM stereo WAV files.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -26,7 +28,7 @@ struct WavWriter {
     bool IsOpen() const { return file.is_open(); }
 
     // Starts a new file. Fails if this writer is already open or the file cannot be created.
-    bool Open(const std::string& path, uint32_t sampleRate, std::string* err);
+    bool Open(const std::string& target, uint32_t sampleRate, std::string* err);
 
     // Appends frames stereo frames (2 * frames samples, left then right).
     void Write(const int16_t* interleaved, size_t frames);

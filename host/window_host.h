@@ -16,6 +16,8 @@
 // screenshot went, and when this computer cannot keep up.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>

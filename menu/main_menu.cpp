@@ -7,12 +7,12 @@
 
 #include <string_view>
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "menu/welcome.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/voice.h"
 #include "video/fades.h"
 #include "video/input.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "sound/voice.h"
 #include "video/fades.h"
 #include "video/input.h"

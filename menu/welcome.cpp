@@ -2,7 +2,7 @@
 // a fresh cloud picture, each following one continues where the previous stopped.
 #include "menu/welcome.h"
 
-#include "menu/scroller.h"
+#include "screens/scroller.h"
 
 constexpr std::string_view kWelcome[11] = {
     "Hello and welcome aboard ORVELANDE, the harbour of mirage, made by TAC!  ",

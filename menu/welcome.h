@@ -3,6 +3,8 @@
 
 #include <string_view>
 
-extern const std::string_view kWelcomeLines[11];
+extern const std::string_view kWelcomeLines[11]; // the messages, in order
 
+// The eleven messages as one sequence of the scroller: the first starts it, the last ends it;
+// a click skips the rest.
 void ShowWelcome();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-inline constexpr uint16_t kMaxPathPositions = 1024;
+inline constexpr uint16_t kMaxPathPositions = 1024; // the positions a path array holds
 
 extern uint16_t PathX[kMaxPathPositions]; // top-left screen columns of the sprite
 extern uint8_t PathY[kMaxPathPositions];  // top-left screen rows

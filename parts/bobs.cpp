@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/bob_path.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "sound/voice.h"
 #include "video/input.h"

@@ -5,12 +5,12 @@
 
 #include <string_view>
 
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/input.h"
 #include "video/pages.h"

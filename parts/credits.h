@@ -17,7 +17,9 @@ struct CreditsString {
     std::array<uint8_t, 20> Chars;
 };
 
-inline constexpr int kCreditsLines = 447;
+inline constexpr int kCreditsLines = 447; // the text's lines, the last 34 blank
+
+// The text, each line's first pixel column, the font and the buffer of one planar copy.
 
 extern std::array<CreditsString, kCreditsLines> CreditsText;
 extern std::array<uint8_t, kCreditsLines> CreditsLineX; // pixel column of each line's start
@@ -31,11 +33,23 @@ extern uint8_t CharIndex;         // 1-based, within the current line
 extern CreditsString CurrentLine; // a copy of CreditsText[LineCounter]
 extern uint8_t CurrentLength;
 
-void FillCreditsText(); // CreditsText and CreditsLineX
+// Fills CreditsText and CreditsLineX: the 413 lines of the text, each padded with blanks to
+// 20 characters, then blank lines up to 446.
+void FillCreditsText();
 
+// Allocates the font's 32104 bytes from the heap into CreditsFont and reads the font file
+// there: a 104-byte header, then the glyph sheet in the planar layout (each of its lines four
+// plane rows of 40 bytes), four rows of 16 x 16 glyphs, 20 a row.
 void LoadCreditsFont(std::string_view name);
+// Draws the glyph of ch (lower case drawn as upper case; a character the sheet lacks as its
+// blank cell) with its top-left corner at pixel (x, y) of the planar page at `segment`, plane
+// by plane through the Map Mask; x is rounded down to a multiple of 8. A blank draws nothing.
 void DrawCreditsChar(uint8_t ch, uint16_t x, uint16_t y, uint16_t segment);
+// The line's Length characters, 16 pixels apart, from (x, y).
 void DrawCreditsLine(const CreditsString& line, uint16_t x, uint16_t y, uint16_t segment);
+// Copies `lines` lines (40 bytes a plane each) of video memory from byte offset `source` to
+// `destination` in all four planes, each plane through PlaneBuffer; leaves the Read Map Select
+// at plane 0 and the Map Mask at all planes.
 void CopyPlanarLines(uint16_t source, uint16_t destination, uint16_t lines);
 
 // One pass of the page loop: the scroll of page 1 (drawing the next page into page 2), the

@@ -2,13 +2,13 @@
 // of the fire, as it did on the period hardware.
 #include "parts/fire_plasma.h"
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/fades.h"
 #include "video/input.h"

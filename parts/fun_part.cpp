@@ -2,14 +2,14 @@
 // lemmings.cpp; this is the sequence around them.
 #include "parts/fun_part.h"
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/lemmings.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/fades.h"
 #include "video/input.h"

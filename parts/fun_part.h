@@ -10,12 +10,22 @@
 extern uint16_t FallRow;
 extern uint8_t LoadVolume; // music volume during loading, 200 up to 239
 
+// The announcement, the part's title, then FunPartMain on a black palette.
 void RunFunPart();
+// The part after its title: LEMMINGS.PAL straight to the DAC, TAC2.MOD, the loading, then the
+// cartoon steps A to I in order, stopping at the first press between two steps, and J when no
+// press came; a press during the loading skips the cartoon. It ends with FadeOutWithMusic.
 void FunPartMain();
-void LoadPaletteToDac(std::string_view name); // a .PAL file straight to the DAC
+// The .PAL file straight to the DAC, three bytes an entry; TargetPalette is not touched.
+void LoadPaletteToDac(std::string_view name);
+// The loading: the background LEMBACK2.TAC into Screen2 and faded in on the screen, then the
+// 39 sprite files into the bank in Screen1, each followed by a flash of a lock light (the
+// last by three flashes of all three) and one step up of the music volume from 200.
 void FunPartLoad();
+// The cast at the start: lemming 1 at column 224, the others at 0, all on row 172.
 void FunPartInit();
-void FallStep(); // ten frames of the fall, one row a frame
+// Ten frames of lemming 1's fall, one row a frame (FallRow goes on from where it was).
+void FallStep();
 
 // The cartoon steps A to J, in order.
 void FallIn();     // A: FallStep until FallRow reaches LemmingRow - 10

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "parts/text8.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "video/input.h"
 #include "video/pages.h"
 #include "video/vga_core.h"

@@ -1,9 +1,9 @@
 // The joke: a picture drawn under a black palette, of which only the colours 252, 253 and 254
 // ever light up, blue, red and blue turning red, while the applause plays.
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
 #include "sound/voice.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"

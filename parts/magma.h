@@ -8,4 +8,6 @@
 // Reads the .TAC file's palette into TargetPalette and its pixel rows 92..199 to the same
 // rows of the segment; the DAC is not touched.
 void LoadAnimFrame(std::string_view name, uint16_t segment);
-void ShowMissingFiles(); // the text screen, until a press
+// In mode 13h, in the 8 x 8 text: "Fatal Error !", the ten frame files ANIM1-0.TAC to
+// ANIM1-9.TAC it needs, and "Press button to exit..."; until ButtonPressed.
+void ShowMissingFiles();

@@ -1,11 +1,11 @@
 // Marble plasma: a marble picture drawn once, brought to life by rotating palette entries
 // 1 to 254 one place every third retrace; entries 0 and 255 keep their colour.
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/fades.h"
 #include "video/input.h"

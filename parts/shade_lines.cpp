@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/input.h"
 #include "video/pictures.h"

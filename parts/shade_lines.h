@@ -7,11 +7,13 @@
 
 #include "parts/bob_path.h"
 
+// One recorded path of end points: columns and rows.
 struct PointList {
     uint16_t (&X)[kMaxPathPositions];
     uint8_t (&Y)[kMaxPathPositions];
 };
 
+// One of the three sweeping segments.
 struct LineShape {
     PointList First;  // pair k runs from (First.X[k], First.Y[k])
     PointList Second; // to (Second.X[k], Second.Y[k])

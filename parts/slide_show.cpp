@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
 #include "video/fades.h"
 #include "video/input.h"
 #include "video/pictures.h"

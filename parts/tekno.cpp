@@ -6,11 +6,11 @@
 // retrace (unless SLOW), so that every rotation is seen and a scene lasts 250 frames.
 #include "parts/tekno.h"
 
-#include "menu/scroller.h"
-#include "menu/titles.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/fades.h"
 #include "video/input.h"

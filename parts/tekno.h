@@ -4,13 +4,22 @@
 #include <cstdint>
 #include <string_view>
 
-void TeknoMain(); // music, the water phase, the scene table, the closing fade
-// One picture and its cycling: direction 1 rotates a..b up, 2 down; fade-in 0 shows
-// TargetPalette at once, 3 leaves the DAC; fade-out 0 blacks the DAC, 3 leaves it.
+// The part after its title: DEATH.MOD ramped up, the water picture faded in while it cycles,
+// its natural colours, the red tint and the blue tint, faded out; then the seven scenes (a
+// button still held after the fifth holds the part there) and FadeOutWithMusic.
+void TeknoMain();
+// One picture and its cycling. load 1: a cleared screen, a black DAC and the picture loaded
+// to the screen (otherwise the screen stays). palette: a .PAL file read into TargetPalette,
+// or "NONE". fadeIn 0: TargetPalette to the DAC at once; 3 leaves the DAC. Then `steps`
+// rotations of entries a..b, one after each WaitRetraceUnlessSlow: direction 1 up
+// (RotatePalette), 2 down (RotatePaletteDown), another none. fadeOut 0: the DAC black; 3
+// leaves it.
 void TeknoScene(uint8_t a, uint8_t b, uint8_t load, std::string_view picture,
                 std::string_view palette, uint8_t direction, uint8_t fadeIn, uint8_t fadeOut,
                 uint32_t steps);
-void TeknoTint(uint8_t mode); // one tint step on DAC entries 16..255: 1 red, 2 blue
+// One tint step on DAC entries 16..255. Mode 1 (red): red up to 63, blue down to 0. Mode 2
+// (blue): red and green down to 20, blue up to 63. Another mode rewrites the entries unchanged.
+void TeknoTint(uint8_t mode);
 // The water's natural colours: one rotation of 1..255 per retrace until a press or 501 frames.
 void TeknoWaterLoop();
 // 64 frames of rotation and a tint step (mode 1 red, 2 blue).

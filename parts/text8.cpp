@@ -1,7 +1,7 @@
 #include "parts/text8.h"
 
-#include "menu/rom_font.h"
 #include "platform/memory.h"
+#include "screens/rom_font.h"
 
 void DrawText8(std::string_view text, uint16_t x, uint8_t y, uint8_t base, uint8_t step,
                uint16_t segment, uint8_t opaque) {

@@ -43,56 +43,19 @@ void PutCell(uint8_t ch, uint8_t attribute, bool keepAttribute) {
         cell[1] = attribute;
 }
 
-// In mode 13h the BIOS draws characters itself: 40 x 25 cells of the ROM's 8 x 8 glyphs, in
-// colour 15 on the background, and scrolls by moving the pixel rows up eight lines.
-void GraphicsEmit(uint8_t ch) {
+// The teletype's cursor, for a screen of `columns` x 25 cells: BEL does nothing, BS moves one
+// column left (not past column 0), CR to column 0, LF one row down, scrolling when it leaves
+// the bottom row. Any other character scrolls first if the cursor is below the bottom row,
+// is drawn at the cursor by `draw`, and moves the cursor one cell on; past the last column it
+// wraps to the next row. That row may be row 25 (when the write ended on the last cell of the
+// screen) unless `scrollAtWrap`, which scrolls at once.
+template <typename Draw, typename Scroll>
+void TeletypeStep(uint8_t ch, uint8_t columns, bool scrollAtWrap, Draw draw, Scroll scroll) {
     Machine& m = M();
-    uint8_t* vram = m.vga.linear.data();
-    auto scroll = [&] {
-        std::memmove(vram, vram + 320 * 8, 320 * 192);
-        std::memset(vram + 320 * 192, 0, 320 * 8);
-    };
-    switch (ch) {
-    case 0x07: return;
-    case 0x08:
-        if (m.cursorColumn > 0)
-            --m.cursorColumn;
-        return;
-    case 0x0D: m.cursorColumn = 0; return;
-    case 0x0A:
-        if (m.cursorRow >= 24)
-            scroll();
-        else
-            ++m.cursorRow;
-        return;
-    default: break;
-    }
-    if (m.cursorRow > 24) {
+    auto scrollToBottomRow = [&] {
         scroll();
         m.cursorRow = 24;
-    }
-    const uint8_t* glyph = kFont8x8[ch];
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            vram[(m.cursorRow * 8 + y) * 320 + m.cursorColumn * 8 + x] =
-                (glyph[y] & (0x80 >> x)) ? 15 : 0;
-    if (++m.cursorColumn >= 40) {
-        m.cursorColumn = 0;
-        ++m.cursorRow;
-        if (m.cursorRow > 24) {
-            scroll();
-            m.cursorRow = 24;
-        }
-    }
-}
-
-// One character as the teletype and the string writer treat it. Returns with the cursor on
-// the next cell; past column 79 it wraps to the next row, which may be row 25 when the write
-// ended on the last cell of the screen.
-void Emit(uint8_t ch, uint8_t attribute, bool keepAttribute) {
-    Machine& m = M();
-    if (m.vga.mode != VideoMode::Text80)
-        return;
+    };
     switch (ch) {
     case 0x07: return; // bell
     case 0x08:
@@ -101,24 +64,51 @@ void Emit(uint8_t ch, uint8_t attribute, bool keepAttribute) {
         return;
     case 0x0D: m.cursorColumn = 0; return;
     case 0x0A:
-        if (m.cursorRow >= 24) {
-            ScrollUp(0x07);
-            m.cursorRow = 24;
-        } else {
+        if (m.cursorRow >= 24)
+            scrollToBottomRow();
+        else
             ++m.cursorRow;
-        }
         return;
     default: break;
     }
-    if (m.cursorRow > 24) {
-        ScrollUp(0x07);
-        m.cursorRow = 24;
-    }
-    PutCell(ch, attribute, keepAttribute);
-    if (++m.cursorColumn >= 80) {
+    if (m.cursorRow > 24)
+        scrollToBottomRow();
+    draw();
+    if (++m.cursorColumn >= columns) {
         m.cursorColumn = 0;
         ++m.cursorRow;
+        if (scrollAtWrap && m.cursorRow > 24)
+            scrollToBottomRow();
     }
+}
+
+// In mode 13h the BIOS draws characters itself: 40 x 25 cells of the ROM's 8 x 8 glyphs, in
+// colour 15 on the background, and scrolls by moving the pixel rows up eight lines; a wrap
+// past the last cell scrolls at once.
+void GraphicsEmit(uint8_t ch) {
+    Machine& m = M();
+    uint8_t* vram = m.vga.linear.data();
+    auto draw = [&] {
+        const uint8_t* glyph = kFont8x8[ch];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                vram[(m.cursorRow * 8 + y) * 320 + m.cursorColumn * 8 + x] =
+                    (glyph[y] & (0x80 >> x)) ? 15 : 0;
+    };
+    auto scroll = [&] {
+        std::memmove(vram, vram + 320 * 8, 320 * 192);
+        std::memset(vram + 320 * 192, 0, 320 * 8);
+    };
+    TeletypeStep(ch, 40, true, draw, scroll);
+}
+
+// One character as the teletype and the string writer treat it in the text mode, 80 x 25
+// cells; nothing in the graphics modes (the teletype draws mode 13h itself, GraphicsEmit).
+void Emit(uint8_t ch, uint8_t attribute, bool keepAttribute) {
+    if (M().vga.mode != VideoMode::Text80)
+        return;
+    TeletypeStep(
+        ch, 80, false, [&] { PutCell(ch, attribute, keepAttribute); }, [] { ScrollUp(0x07); });
 }
 
 } // namespace

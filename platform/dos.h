@@ -1,5 +1,6 @@
 // The DOS services of the virtual PC (int 21h): files in the current directory, memory
-// blocks, the console device and its IOCTL, program exit.
+// blocks, the console device and its IOCTL, program exit. The current directory and the
+// command tail are the host's to set (host_link.h).
 //
 // File names are matched without regard to case, as DOS matched them ("FunPart.TIT" opens a
 // file stored as FUNPART.TIT), and only inside the current directory: a name that holds a
@@ -7,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -35,13 +35,8 @@ enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
 inline constexpr uint16_t kStdin = 0;
 inline constexpr uint16_t kStdout = 1;
 
-// The current directory (the demo's data folder). Set by the host before the program starts.
-void SetCurrentDirectory(const std::filesystem::path& dir);
-const std::filesystem::path& CurrentDirectory();
-
 // The command tail of the program segment prefix: the DOS parameters separated by blanks, at
-// most 127 characters, as DOS passed them.
-void SetCommandTail(std::string_view tail);
+// most 127 characters, as DOS passed them (the host sets it, see host_link.h).
 const std::string& CommandTail();
 
 DosResult DosOpen(std::string_view name, OpenMode mode);          // 3Dh
@@ -71,13 +66,8 @@ DosResult DosAllocate(uint16_t paragraphs); // 48h
 DosResult DosFree(uint16_t segment);        // 49h
 void DosSetUpperMemoryLink(uint16_t link);  // 5803h
 
-// Ends the program with the exit code (4Ch). Never returns: it unwinds to the host.
+// Ends the program with the exit code (4Ch). Never returns: it unwinds to the host (by
+// throwing ProgramEnd, see host_link.h).
 [[noreturn]] void DosExit(uint8_t code);
-
-// Thrown by DosExit and by a host that ends the run (frame limit, window closed).
-struct ProgramEnd {
-    int code = 0;
-    std::string reason; // empty for the program's own exit
-};
 
 } // namespace pc

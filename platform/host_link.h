@@ -1,12 +1,21 @@
-// Where the virtual PC meets a host (the window or the headless runner).
+// Where the virtual PC meets a host (the window or the headless runner, and the tests and
+// tools that drive the machine as a host does): the whole of what only a host calls. The
+// demo's units see the devices through the other headers of platform/ and never this one.
 //
 // The platform calls the host at every frame hand-off and for text written to DOS standard
 // output; the host feeds input in from there. A host never reaches into VGA registers: it
 // sees the picture only through render.h and the text page through TextPage().
 #pragma once
 
+#ifdef ORV_DEMO_UNIT
+#error "the hosts' side of the virtual PC, not for the demo"
+#endif
+
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +43,10 @@ public:
 struct MachineConfig {
     MachineProfile profile{};
     uint32_t arenaParagraphs = 0x8000; // 512 KiB of free conventional memory
+    // What the runtime's Randomize (runtime.h) seeds the pseudo-random generator with. Unset,
+    // it is taken from this computer's clock, as the period machine's time of day differed
+    // from run to run; a host fixes it (--seed) so that a run repeats exactly.
+    std::optional<uint32_t> randomizeSeed;
 };
 
 // Power-on: every device to its initial state (text mode 3, empty keyboard buffer, mouse at
@@ -43,6 +56,21 @@ void PowerOn(const MachineConfig& config, Host* host);
 // Runs a program on the machine and returns its exit code. The program ends by DosExit, by a
 // run-time error, or by the host throwing ProgramEnd; returning from `program` is exit code 0.
 int RunProgram(const std::function<void()>& program);
+
+// Thrown by DosExit and by a host that ends the run (frame limit, window closed).
+struct ProgramEnd {
+    int code = 0;
+    std::string reason; // empty for the program's own exit
+};
+
+// The current directory (the demo's data folder), where DOS finds the program's files. Set by
+// the host before the program starts.
+void SetCurrentDirectory(const std::filesystem::path& dir);
+const std::filesystem::path& CurrentDirectory();
+
+// The command tail the program reads (dos.h: CommandTail): the DOS parameters separated by
+// blanks, cut to 127 characters as DOS cut them. Set by the host before the program starts.
+void SetCommandTail(std::string_view tail);
 
 // Input, delivered by the host from FrameDone (it becomes visible to the program at once).
 void InjectMouseMotion(int dx, int dy); // mickeys, dy > 0 towards the viewer
@@ -61,5 +89,27 @@ uint8_t KeyboardLights();
 void TextPage(uint8_t chars[2000], uint8_t attributes[2000]);
 bool DisplayIsText(); // the VGA is in the 80x25 text mode
 std::string TextPageUtf8();
+
+// ---- Audio: the one mixer of the kit's music and the driver's voices ----------------------
+
+inline constexpr uint32_t kMixRate = 44100; // output: 16-bit stereo
+
+// Renders `frames` stereo frames of the machine's sound, interleaved left/right.
+void MixAudio(int16_t* out, size_t frames);
+
+// Stereo frames the headless host pulls after displayed frame `number`, so that the audio
+// follows virtual time exactly: frame n ends at (n + 1) * kFrameNs.
+size_t AudioFramesForFrame(uint64_t number);
+
+// Back to power-on: nothing plays, the kit is not initialised.
+void ResetSound();
+
+// What the program last told the voice driver (port, IRQ, DMA, speaker), for a host or a
+// test to show; the driver model plays the same whatever they are.
+struct VoiceDriverSettings {
+    uint16_t port = 0, irq = 0, dma = 0;
+    bool speakerOn = false;
+};
+VoiceDriverSettings CurrentVoiceDriverSettings();
 
 } // namespace pc

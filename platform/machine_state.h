@@ -1,6 +1,10 @@
 // The global record of the virtual PC, for the platform's own units only.
 #pragma once
 
+#ifndef ORV_PLATFORM_BUILD
+#error "for the units of platform/ only"
+#endif
+
 #include <array>
 #include <cstdint>
 #include <cstdio>

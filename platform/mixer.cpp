@@ -1,5 +1,6 @@
 // The one mixer: the kit's music and the voice driver's output, at 44100 Hz, 16-bit stereo.
 #include "platform/clock.h"
+#include "platform/host_link.h"
 #include "platform/sound.h"
 #include "platform/sound_state.h"
 

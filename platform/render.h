@@ -9,6 +9,10 @@
 // Components are scaled from 6 to 8 bits with (c * 255 + 31) / 63.
 #pragma once
 
+#ifdef ORV_DEMO_UNIT
+#error "the hosts' side of the virtual PC, not for the demo"
+#endif
+
 #include <cstdint>
 
 namespace pc {

@@ -113,6 +113,10 @@ void CloseChecked(CheckedFile& file) {
 }
 
 void Randomize() {
+    if (M().config.randomizeSeed) {
+        M().randSeed = *M().config.randomizeSeed;
+        return;
+    }
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
     M().randSeed = static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }

@@ -50,7 +50,7 @@ uint32_t FileSizeChecked(CheckedFile& file);
 void CloseChecked(CheckedFile& file);
 
 // The runtime's linear congruential generator (seed * 134775813 + 1, modulo 2^32).
-void Randomize(); // seeds from the system clock
+void Randomize(); // seeds from the clock (or the seed the host fixed at power-on)
 void SetRandomSeed(uint32_t seed);
 uint32_t RandomSeed();
 uint32_t Random(uint32_t range); // 0 .. range-1 (0 when range is 0)

@@ -1,14 +1,14 @@
-// The sound hardware of the virtual PC: the MOD player kit (music through libxmp), Creative's
-// voice driver with its status word, and the one mixer that turns both into the host's audio.
+// The sound hardware of the virtual PC as the program calls it: the MOD player kit (music
+// through libxmp) and Creative's voice driver with its status word. The one mixer that turns
+// both into the host's audio is the host's side (host_link.h).
 //
-// The program calls the kit and the driver from its one thread; the mixer runs on the host's
-// audio thread (window) or once per displayed frame (headless). Every call takes the sound
-// lock briefly; the only value the mixer writes that the program reads is the voice status
-// word, an atomic.
+// The program calls the kit and the driver from its one thread; the mixer (host_link.h) runs on
+// the host's audio thread (window) or once per displayed frame (headless). Every call takes the
+// sound lock briefly; the only value the mixer writes that the program reads is the voice
+// status word, an atomic.
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -68,25 +68,5 @@ struct VoiceDataCheck {
 VoiceDataCheck CheckVoiceData(uint16_t segment, uint16_t offset, uint32_t bytes);
 // The Creative Voice name of a codec number: "8-bit PCM", "4-bit ADPCM", "16-bit PCM" ...
 const char* VoiceCodecName(uint16_t codec);
-
-struct VoiceDriverSettings {
-    uint16_t port = 0, irq = 0, dma = 0;
-    bool speakerOn = false;
-};
-VoiceDriverSettings CurrentVoiceDriverSettings();
-
-// ---- The mixer ------------------------------------------------------------------------------
-
-inline constexpr uint32_t kMixRate = 44100; // output: 16-bit stereo
-
-// Renders `frames` stereo frames of the machine's sound, interleaved left/right.
-void MixAudio(int16_t* out, size_t frames);
-
-// Stereo frames the headless host pulls after displayed frame `number`, so that the audio
-// follows virtual time exactly: frame n ends at (n + 1) * kFrameNs.
-size_t AudioFramesForFrame(uint64_t number);
-
-// Back to power-on: nothing plays, the kit is not initialised.
-void ResetSound();
 
 } // namespace pc

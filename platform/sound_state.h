@@ -2,6 +2,10 @@
 // guarded by SoundLock(), except the status word the driver was given (an atomic).
 #pragma once
 
+#ifndef ORV_PLATFORM_BUILD
+#error "for the units of platform/ only"
+#endif
+
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -2,6 +2,10 @@
 // Programs reach it only through ports.h, memory.h and the BIOS; hosts only through render.h.
 #pragma once
 
+#ifdef ORV_DEMO_UNIT
+#error "the hosts' side of the virtual PC, not for the demo"
+#endif
+
 #include <array>
 #include <cstdint>
 

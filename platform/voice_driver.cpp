@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
 #include "platform/sound_state.h"

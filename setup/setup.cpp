@@ -12,18 +12,12 @@
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "video/text.h"
+#include "video/text_screen.h"
 #include "video/vga_core.h"
 
 SetupAnswers SetupState;
 
 namespace {
-
-constexpr uint8_t kBlack = 0;
-constexpr uint8_t kRed = 4;
-constexpr uint8_t kLightGrey = 7;
-constexpr uint8_t kLightBlue = 9;
-constexpr uint8_t kLightRed = 12;
-constexpr uint8_t kWhite = 15;
 
 constexpr std::string_view kLoading = "Setup program by Ivo Santrell.Loading...";
 constexpr std::string_view kCredit = "Coded by Ivo Santrell. ";
@@ -141,7 +135,7 @@ void ShowSetupHeader() {
     for (const uint8_t row : {1, 25})
         for (uint8_t column = 1; column <= 80; ++column) {
             pc::ConsoleGotoXY(column, row);
-            pc::ConsoleWriteChar(219);
+            pc::ConsoleWriteChar(static_cast<uint8_t>(kFullBlock));
         }
     pc::ConsoleGotoXY(1, 1);
     Colors(kLightBlue, kLightGrey);
@@ -158,23 +152,23 @@ void ShadeRows(uint8_t top, uint8_t bottom) {
     for (int row = top; row < bottom; ++row)
         for (int column = 0; column < 80; ++column)
             pc::WriteByte(pc::kTextSegment, static_cast<uint16_t>(((row - 1) * 80 + column) * 2),
-                          177);
+                          static_cast<uint8_t>(kMediumShade));
     Colors(kLightGrey, kBlack);
 }
 
 void DrawBox(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t foreground,
              uint8_t background) {
     Colors(foreground, background);
-    const std::string rule(right - left, static_cast<char>(205));
+    const std::string rule = Repeat(kDoubleFrame.horizontal, right - left);
     pc::ConsoleGotoXY(left, top);
-    pc::ConsoleWriteString(static_cast<char>(201) + rule + static_cast<char>(187));
+    pc::ConsoleWriteString(kDoubleFrame.topLeft + rule + kDoubleFrame.topRight);
     pc::ConsoleGotoXY(left, bottom);
-    pc::ConsoleWriteString(static_cast<char>(200) + rule + static_cast<char>(188));
+    pc::ConsoleWriteString(kDoubleFrame.bottomLeft + rule + kDoubleFrame.bottomRight);
     for (uint8_t row = static_cast<uint8_t>(top + 1); row < bottom; ++row) {
         pc::ConsoleGotoXY(left, row);
-        pc::ConsoleWriteChar(186);
+        pc::ConsoleWriteChar(static_cast<uint8_t>(kDoubleFrame.vertical));
         pc::ConsoleGotoXY(static_cast<uint8_t>(right + 1), row);
-        pc::ConsoleWriteChar(186);
+        pc::ConsoleWriteChar(static_cast<uint8_t>(kDoubleFrame.vertical));
     }
     pc::ConsoleWindow(static_cast<uint8_t>(left + 1), static_cast<uint8_t>(top + 1), right,
                       static_cast<uint8_t>(bottom - 1));

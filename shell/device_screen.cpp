@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "video/input.h"
 #include "video/text.h"
+#include "video/text_screen.h"
 #include "video/vga_core.h"
 
 uint8_t ScreenColour = 0;
@@ -25,16 +26,8 @@ void SetDisplayStart(uint16_t cell) {
 
 namespace {
 
-// Code page 437 single-line frame characters.
-constexpr char kHorizontal = '\xC4';  // ─
-constexpr char kVertical = '\xB3';    // │
-constexpr char kTopLeft = '\xDA';     // ┌
-constexpr char kTopRight = '\xBF';    // ┐
-constexpr char kBottomLeft = '\xC0';  // └
-constexpr char kBottomRight = '\xD9'; // ┘
-constexpr char kTeeUp = '\xC1';       // ┴
-constexpr char kTeeRight = '\xC3';    // ├
-constexpr char kTeeLeft = '\xB4';     // ┤
+// The frame style of the whole screen.
+constexpr const FrameChars& kFrame = kSingleFrame;
 
 // Codes from ReadKeyCode; the capital letters K, M, H and P give the arrow codes as well.
 constexpr uint8_t kNoKey = 0;
@@ -78,9 +71,6 @@ struct DeviceResult {
 constexpr DeviceResult kResults[4] = {
     {'N', 0, 0, 0}, {'Y', 0, 7, 7}, {'Y', 1, 7, 8}, {'N', 0, 255, 255}};
 
-std::string Run(char c, int n) { return std::string(static_cast<size_t>(n), c); }
-std::string Blanks(int n) { return Run(' ', n); }
-
 void Put(uint8_t column, uint8_t row, uint8_t colour, std::string_view text) {
     SetScreenColour(colour);
     WriteTextAt(text, column, row, ScreenColour);
@@ -89,57 +79,65 @@ void Put(uint8_t column, uint8_t row, uint8_t colour, std::string_view text) {
 // The fixed part of the screen, row by row. The writes at column 2 of rows 3 and 4 are longer
 // than the row and run on into the next one; the writes after them cover those tails.
 void DrawLayout() {
-    const std::string boxBottom = Blanks(1) + kBottomLeft + Run(kHorizontal, 75) + kBottomRight;
-    const std::string boxTop = Blanks(1) + kTopLeft + Run(kHorizontal, 75) + kTopRight;
-    const std::string divider = kTeeRight + Run(kHorizontal, 77) + kTeeLeft;
-    const std::string rateSide =
-        kVertical + Blanks(28) + kVertical + Blanks(14) + kVertical + Blanks(33) + kVertical;
+    const std::string boxBottom =
+        Blanks(1) + kFrame.bottomLeft + Repeat(kFrame.horizontal, 75) + kFrame.bottomRight;
+    const std::string boxTop =
+        Blanks(1) + kFrame.topLeft + Repeat(kFrame.horizontal, 75) + kFrame.topRight;
+    const std::string divider = kFrame.teeRight + Repeat(kFrame.horizontal, 77) + kFrame.teeLeft;
+    const std::string rateSide = kFrame.vertical + Blanks(28) + kFrame.vertical + Blanks(14) +
+                                 kFrame.vertical + Blanks(33) + kFrame.vertical;
 
-    Put(0, 0, 2, Blanks(30) + kTopLeft + Run(kHorizontal, 16) + kTopRight);
-    Put(0, 1, 2, Blanks(30) + kVertical + Blanks(1));
+    Put(0, 0, 2, Blanks(30) + kFrame.topLeft + Repeat(kFrame.horizontal, 16) + kFrame.topRight);
+    Put(0, 1, 2, Blanks(30) + kFrame.vertical + Blanks(1));
     Put(31, 1, 3, "   ORVELANDE   ");
-    Put(47, 1, 2, std::string(1, kVertical));
+    Put(47, 1, 2, std::string(1, kFrame.vertical));
     Put(0, 2, 2,
-        Blanks(1) + kTopLeft + Run(kHorizontal, 28) + kTeeUp + Run(kHorizontal, 16) + kTeeUp +
-            Run(kHorizontal, 29) + kTopRight);
-    Put(0, 3, 2, std::string{kTopLeft, kBottomRight});
+        Blanks(1) + kFrame.topLeft + Repeat(kFrame.horizontal, 28) + kFrame.teeUp +
+            Repeat(kFrame.horizontal, 16) + kFrame.teeUp + Repeat(kFrame.horizontal, 29) +
+            kFrame.topRight);
+    Put(0, 3, 2, std::string{kFrame.topLeft, kFrame.bottomRight});
     Put(2, 3, 1, Blanks(34) + "INFORMATION :" + Blanks(46));
-    Put(77, 3, 2, std::string{kBottomLeft, kTopRight});
-    Put(0, 4, 2, std::string{kBottomLeft, kTopRight});
+    Put(77, 3, 2, std::string{kFrame.bottomLeft, kFrame.topRight});
+    Put(0, 4, 2, std::string{kFrame.bottomLeft, kFrame.topRight});
     Put(2, 4, 1, Blanks(19) + "Run with the /H option to get some help." + Blanks(37));
-    Put(77, 4, 2, std::string{kTopLeft, kBottomRight});
+    Put(77, 4, 2, std::string{kFrame.topLeft, kFrame.bottomRight});
     Put(0, 5, 2, boxBottom);
     Put(0, 6, 2, boxTop);
     Put(0, 7, 2,
-        std::string{kTopLeft, kBottomRight} + Blanks(11) +
-            "PLEASE CHOOSE YOUR SOUND DEVICE AND OUTPUT FREQUENCY" + Blanks(12) + kBottomLeft +
-            kTopRight);
+        std::string{kFrame.topLeft, kFrame.bottomRight} + Blanks(11) +
+            "PLEASE CHOOSE YOUR SOUND DEVICE AND OUTPUT FREQUENCY" + Blanks(12) +
+            kFrame.bottomLeft + kFrame.topRight);
     Put(0, 8, 2, divider);
-    Put(0, 9, 2, kVertical + Blanks(77) + kVertical);
+    Put(0, 9, 2, kFrame.vertical + Blanks(77) + kFrame.vertical);
     Put(0, 10, 2,
-        kVertical + Blanks(29) + kTopLeft + Run(kHorizontal, 12) + kTopRight + Blanks(34) +
-            kVertical);
+        kFrame.vertical + Blanks(29) + kFrame.topLeft + Repeat(kFrame.horizontal, 12) +
+            kFrame.topRight + Blanks(34) + kFrame.vertical);
     Put(0, 11, 2,
-        kVertical + Blanks(28) + kTopLeft + kBottomRight + Blanks(2) + "Sampling" + Blanks(2) +
-            kBottomLeft + kTopRight + Blanks(33) + kVertical);
+        kFrame.vertical + Blanks(28) + kFrame.topLeft + kFrame.bottomRight + Blanks(2) +
+            "Sampling" + Blanks(2) + kFrame.bottomLeft + kFrame.topRight + Blanks(33) +
+            kFrame.vertical);
     Put(0, 12, 2,
-        kVertical + Blanks(28) + kTeeRight + Run(kHorizontal, 14) + kTeeLeft + Blanks(33) +
-            kVertical);
+        kFrame.vertical + Blanks(28) + kFrame.teeRight + Repeat(kFrame.horizontal, 14) +
+            kFrame.teeLeft + Blanks(33) + kFrame.vertical);
     for (uint8_t row = 13; row <= 15; ++row)
         Put(0, row, 2, rateSide);
     Put(0, 16, 2,
-        kVertical + Blanks(28) + kBottomLeft + kTopRight + Blanks(12) + kTopLeft + kBottomRight +
-            Blanks(33) + kVertical);
+        kFrame.vertical + Blanks(28) + kFrame.bottomLeft + kFrame.topRight + Blanks(12) +
+            kFrame.topLeft + kFrame.bottomRight + Blanks(33) + kFrame.vertical);
     Put(0, 17, 2,
-        std::string{kBottomLeft, kTopRight} + Blanks(28) + kBottomLeft + Run(kHorizontal, 12) +
-            kBottomRight + Blanks(33) + kTopLeft + kBottomRight);
+        std::string{kFrame.bottomLeft, kFrame.topRight} + Blanks(28) + kFrame.bottomLeft +
+            Repeat(kFrame.horizontal, 12) + kFrame.bottomRight + Blanks(33) + kFrame.topLeft +
+            kFrame.bottomRight);
     Put(0, 18, 2, boxBottom);
     Put(0, 19, 2, boxTop);
     Put(0, 20, 2,
-        std::string{kTopLeft, kBottomRight} + Blanks(16) +
-            "ARE YOU A FUNNY GUY AND DO YOU HAVE A DOG ?" + Blanks(16) + kBottomLeft + kTopRight);
+        std::string{kFrame.topLeft, kFrame.bottomRight} + Blanks(16) +
+            "ARE YOU A FUNNY GUY AND DO YOU HAVE A DOG ?" + Blanks(16) + kFrame.bottomLeft +
+            kFrame.topRight);
     Put(0, 21, 2, divider);
-    Put(0, 22, 2, std::string{kBottomLeft, kTopRight} + Blanks(75) + kTopLeft + kBottomRight);
+    Put(0, 22, 2,
+        std::string{kFrame.bottomLeft, kFrame.topRight} + Blanks(75) + kFrame.topLeft +
+            kFrame.bottomRight);
     Put(0, 23, 2, boxBottom);
     Put(0, 24, 1, "Hit");
     Put(4, 24, 2, "ESC");

@@ -8,11 +8,13 @@
 
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/device_screen.h"
 #include "shell/intro.h"
-#include "shell/settings.h"
 #include "video/pages.h"
 #include "video/text.h"
+#include "video/text_screen.h"
 #include "video/vga_core.h"
 
 namespace {
@@ -43,7 +45,6 @@ constexpr std::array<std::string_view, 21> kLogo = {
     "        #####          ####             ####     ##################",
 };
 constexpr uint8_t kLogoTop = 4;
-constexpr char kBlock = '\xDB';
 
 // The goodbye box's text lines, rows 3 to 9 between the frame's sides.
 constexpr std::array<std::string_view, 7> kGoodbye = {
@@ -57,19 +58,10 @@ constexpr std::array<std::string_view, 7> kGoodbye = {
 };
 constexpr uint8_t kGoodbyeTop = 3;
 
-// Code page 437 single-line frame characters.
-constexpr char kHorizontal = '\xC4';  // ─
-constexpr char kVertical = '\xB3';    // │
-constexpr char kTopLeft = '\xDA';     // ┌
-constexpr char kTopRight = '\xBF';    // ┐
-constexpr char kBottomLeft = '\xC0';  // └
-constexpr char kBottomRight = '\xD9'; // ┘
-constexpr char kTeeUp = '\xC1';       // ┴
+// The frame style of the goodbye box.
+constexpr const FrameChars& kFrame = kSingleFrame;
 
-constexpr uint8_t kFrameColour = 9;
-
-std::string Run(char c, int n) { return std::string(static_cast<size_t>(n), c); }
-std::string Blanks(int n) { return Run(' ', n); }
+constexpr uint8_t kFrameColour = kLightBlue;
 
 void Put(uint8_t column, uint8_t row, std::string_view text) {
     WriteTextAt(text, column, row, TextColour);
@@ -80,30 +72,31 @@ void DrawLogo() {
     for (size_t row = 0; row < kLogo.size(); ++row) {
         const std::string_view art = kLogo[row];
         for (size_t i = 0; i < art.size(); ++i)
-            line[i] = art[i] == '#' ? kBlock : ' ';
+            line[i] = art[i] == '#' ? kFullBlock : ' ';
         Put(0, static_cast<uint8_t>(kLogoTop + row), std::string_view(line.data(), art.size()));
     }
 }
 
 void DrawGoodbyeBox() {
-    Put(0, 0, Blanks(30) + kTopLeft + Run(kHorizontal, 16) + kTopRight);
-    Put(0, 1, Blanks(30) + kVertical + Blanks(1));
+    Put(0, 0, Blanks(30) + kFrame.topLeft + Repeat(kFrame.horizontal, 16) + kFrame.topRight);
+    Put(0, 1, Blanks(30) + kFrame.vertical + Blanks(1));
     SetTextColour(4);
     Put(31, 1, " ORVELANDE v1.0");
     SetTextColour(kFrameColour);
-    Put(47, 1, std::string(1, kVertical));
+    Put(47, 1, std::string(1, kFrame.vertical));
     Put(0, 2,
-        kTopLeft + Run(kHorizontal, 29) + kTeeUp + Run(kHorizontal, 16) + kTeeUp +
-            Run(kHorizontal, 30) + kTopRight);
+        kFrame.topLeft + Repeat(kFrame.horizontal, 29) + kFrame.teeUp +
+            Repeat(kFrame.horizontal, 16) + kFrame.teeUp + Repeat(kFrame.horizontal, 30) +
+            kFrame.topRight);
     for (size_t i = 0; i < kGoodbye.size(); ++i) {
         const uint8_t row = static_cast<uint8_t>(kGoodbyeTop + i);
-        Put(0, row, std::string(1, kVertical));
+        Put(0, row, std::string(1, kFrame.vertical));
         SetTextColour(15);
         Put(1, row, kGoodbye[i]);
         SetTextColour(kFrameColour);
-        Put(78, row, std::string(1, kVertical));
+        Put(78, row, std::string(1, kFrame.vertical));
     }
-    Put(0, 10, kBottomLeft + Run(kHorizontal, 77) + kBottomRight);
+    Put(0, 10, kFrame.bottomLeft + Repeat(kFrame.horizontal, 77) + kFrame.bottomRight);
 }
 
 void DrawResults(uint8_t count) {

@@ -10,38 +10,36 @@
 #include "video/input.h"
 #include "video/pictures.h"
 #include "video/text.h"
+#include "video/text_screen.h"
 #include "video/vga_core.h"
 
 namespace {
 
-constexpr uint8_t kWhiteText = 15;  // attribute: colour 15 on black
-constexpr uint8_t kWhiteEntry = 63; // the DAC entry colour 15 shows
+constexpr uint8_t kWhiteText = kWhite; // attribute: white on black
+constexpr uint8_t kWhiteEntry = 63;    // the DAC entry colour 15 shows
 constexpr uint8_t kGradientLast = 120;
 
-// Code page 437 double-line frame characters.
-constexpr char kHorizontal = '\xCD';  // ═
-constexpr char kVertical = '\xBA';    // ║
-constexpr char kTopLeft = '\xC9';     // ╔
-constexpr char kTopRight = '\xBB';    // ╗
-constexpr char kBottomLeft = '\xC8';  // ╚
-constexpr char kBottomRight = '\xBC'; // ╝
-
-std::string Run(char c, int n) { return std::string(static_cast<size_t>(n), c); }
-std::string Blanks(int n) { return Run(' ', n); }
+// The frame style of the announcement.
+constexpr const FrameChars& kFrame = kDoubleFrame;
 
 void DrawFrame() {
-    WriteTextAt(Blanks(1) + kTopLeft + Run(kHorizontal, 75) + kTopRight, 0, 6, kWhiteText);
-    WriteTextAt(std::string{kTopLeft, kBottomRight} + Blanks(75) + kBottomLeft + kTopRight, 0, 7,
+    WriteTextAt(Blanks(1) + kFrame.topLeft + Repeat(kFrame.horizontal, 75) + kFrame.topRight, 0, 6,
                 kWhiteText);
-    WriteTextAt(kVertical + Blanks(7) +
+    WriteTextAt(std::string{kFrame.topLeft, kFrame.bottomRight} + Blanks(75) + kFrame.bottomLeft +
+                    kFrame.topRight,
+                0, 7, kWhiteText);
+    WriteTextAt(kFrame.vertical + Blanks(7) +
                     "AND    NOW   PREPARE   YOURSELF   FOR   A   (SECOND)   HELL" + Blanks(11) +
-                    kVertical,
+                    kFrame.vertical,
                 0, 8, kWhiteText);
-    WriteTextAt(kVertical + Blanks(77) + kVertical, 0, 9, kWhiteText);
-    WriteTextAt(kVertical + Blanks(31) + "OF   SHOW" + Blanks(37) + kVertical, 0, 10, kWhiteText);
-    WriteTextAt(std::string{kBottomLeft, kTopRight} + Blanks(75) + kTopLeft + kBottomRight, 0, 11,
+    WriteTextAt(kFrame.vertical + Blanks(77) + kFrame.vertical, 0, 9, kWhiteText);
+    WriteTextAt(kFrame.vertical + Blanks(31) + "OF   SHOW" + Blanks(37) + kFrame.vertical, 0, 10,
                 kWhiteText);
-    WriteTextAt(Blanks(1) + kBottomLeft + Run(kHorizontal, 75) + kBottomRight, 0, 12, kWhiteText);
+    WriteTextAt(std::string{kFrame.bottomLeft, kFrame.topRight} + Blanks(75) + kFrame.topLeft +
+                    kFrame.bottomRight,
+                0, 11, kWhiteText);
+    WriteTextAt(Blanks(1) + kFrame.bottomLeft + Repeat(kFrame.horizontal, 75) + kFrame.bottomRight,
+                0, 12, kWhiteText);
 }
 
 // Polls Input Status 1 until bit 0 (display disabled) reads the given value.

@@ -13,10 +13,12 @@ void ShowIntro();
 // 2 * |63 i / 120 - 31.5| rounded (halves up), blue = 63 - red.
 void BuildGradientTable();
 
-// Sets DAC entry index to the colour, the blue component only once the beam has left the
-// visible part of a line, so that the new colour starts at a line boundary.
+// Sets DAC entry index to the colour: red and green at once, blue (which completes the entry)
+// only in the third horizontal blanking from now, so that each colour starts at a line
+// boundary and holds for three scan lines.
 void SetDacOnBlank(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
-// One pass of the gradient down DAC entry 63 (text colour 15), then black, then the gradient
-// moves one entry on so that the bands travel down the screen from one pass to the next.
+// From the next visible line: one pass of the gradient down DAC entry 63 (text colour 15),
+// then black, then the gradient moves one entry on so that the bands travel down the screen
+// from one pass to the next.
 void RasterFrame();

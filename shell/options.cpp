@@ -3,8 +3,8 @@
 #include "shell/options.h"
 
 #include "platform/dos.h"
+#include "settings/demo_settings.h"
 #include "shell/banner.h"
-#include "shell/settings.h"
 #include "video/text.h"
 
 std::string CommandParams[11];

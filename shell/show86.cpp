@@ -3,23 +3,26 @@
 #include "shell/show86.h"
 
 #include "menu/main_menu.h"
-#include "menu/rom_font.h"
 #include "menu/title_sequence.h"
 #include "platform/sound.h"
+#include "screens/rom_font.h"
+#include "settings/demo_settings.h"
 #include "shell/banner.h"
+#include "shell/defaults.h"
 #include "shell/device_screen.h"
 #include "shell/exit_screen.h"
 #include "shell/intro.h"
 #include "shell/options.h"
-#include "shell/settings.h"
 #include "shell/sound_config.h"
 #include "sound/voice.h"
+#include "video/files.h"
 #include "video/input.h"
 #include "video/pages.h"
 #include "video/text.h"
 #include "video/vga_core.h"
 
-void RunShow86() {
+void RunShow86(int startZone) {
+    StartPart = startZone;
     // 1. Colour 15 becomes pure white.
     SetDacEntry(15, 63, 63, 63);
     SetTextColour(15);

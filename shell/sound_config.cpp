@@ -5,16 +5,8 @@
 
 #include "platform/dos.h"
 #include "platform/runtime.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "video/text.h"
-
-bool FileExists(std::string_view name) {
-    // The program's default file mode opens for reading and writing: a read-only file fails.
-    const pc::DosResult open = pc::DosOpen(name, pc::OpenMode::ReadWrite);
-    if (open.error)
-        return false;
-    return pc::DosClose(static_cast<uint16_t>(open.value)).error == 0;
-}
 
 void ReadSoundConfig() {
     pc::CheckedFile file = pc::OpenChecked("TAC.CFG", "ReadSoundConfig", pc::OpenMode::ReadWrite);

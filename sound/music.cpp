@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "video/fades.h"
 #include "video/input.h"
 #include "video/pages.h"

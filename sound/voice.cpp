@@ -15,7 +15,7 @@
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "video/text.h"
 
 uint16_t SampleBuffer = 0;

@@ -3,7 +3,7 @@
 # Uses sudo only when not run as root.
 set -euo pipefail
 packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
+  g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build pkg-config
   libsdl2-dev libxmp-dev libpng-dev zlib1g-dev libfreetype-dev
   fonts-dejavu-core console-setup-linux espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg

@@ -5,7 +5,7 @@
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 
 bool MouseState() { return (pc::MouseGetStatus().buttons & 1) != 0; }
 

@@ -8,9 +8,16 @@
 #include <cstdint>
 #include <string_view>
 
-extern uint8_t TargetPalette[768]; // entry i at bytes 3i, 3i+1, 3i+2
+// The palette the last load read, which the fades move the DAC towards: entry i at bytes 3i,
+// 3i+1, 3i+2, 6-bit components.
+extern uint8_t TargetPalette[768];
 
+// Reads the picture file: its palette into TargetPalette, its 64000 pixels to segment:0. The
+// DAC is not touched.
 void LoadPicture(std::string_view name, uint16_t segment);
+// Reads the .PAL file into TargetPalette; the DAC is not touched.
 void LoadPalette(std::string_view name);
+// All 256 DAC entries := TargetPalette, no wait.
 void ApplyTargetPalette();
+// TargetPalette entry `index` := (red, green, blue); the DAC is not touched.
 void SetTargetEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);

@@ -6,7 +6,7 @@
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 
 void SetVideoMode(uint8_t mode) { pc::BiosSetMode(mode & 0x7F); }
 

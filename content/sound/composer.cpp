@@ -192,9 +192,9 @@ Line Song::ComposeMelody(const Progression& chords, int bars, const MelodyStyle&
     const auto pick = [&](const std::vector<std::string>& list) -> const std::string& {
         return list[static_cast<size_t>(rng.Range(0, static_cast<int>(list.size()) - 1))];
     };
-    const std::string motif = pick(style.motifs);
-    const std::string answer = pick(style.answers);
-    const std::string cadence = pick(style.cadences);
+    const std::string& motif = pick(style.motifs);
+    const std::string& answer = pick(style.answers);
+    const std::string& cadence = pick(style.cadences);
 
     enum class End { Free, Open, Home };
     // The next note: the weighted choice among nearby steps. Strong rows take chord tones;

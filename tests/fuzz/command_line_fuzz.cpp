@@ -5,6 +5,7 @@
 
 #include "host/options.h"
 #include "platform/dos.h"
+#include "platform/host_link.h"
 #include "shell/options.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/host_link.h"
-#include "shell/settings.h"
+#include "shell/defaults.h"
 
 namespace fuzz {
 
@@ -45,10 +45,10 @@ void RunOnFile(const std::string& name, const uint8_t* data, size_t size,
         std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    pc::PowerOn(pc::MachineConfig{}, &host);
+    pc::MachineConfig config;
+    config.randomizeSeed = 1;
+    pc::PowerOn(config, &host);
     pc::SetCurrentDirectory(Folder());
-    SeedFixed = 1;
-    SeedValue = 1;
     LoadDefaults();
     pc::RunProgram(reader);
 }

@@ -1,6 +1,7 @@
 // The kit's module load, through libxmp, and a little of its playing.
 #include <vector>
 
+#include "platform/host_link.h"
 #include "platform/sound.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "sound/voice.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "video/pages.h"

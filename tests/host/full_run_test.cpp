@@ -151,7 +151,7 @@ std::vector<std::string> Watch(const review::RunLog& log, const Segment& seg) {
 
 // Every screen of a run watched, faults reported; returns the screens in their order.
 std::vector<Segment> WatchRun(const review::RunLog& log) {
-    const std::vector<Segment> segments = Segments(log);
+    std::vector<Segment> segments = Segments(log);
     for (const Segment& seg : segments)
         for (const std::string& fault : Watch(log, seg))
             ADD_FAILURE() << fault;

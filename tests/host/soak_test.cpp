@@ -6,20 +6,20 @@
 
 #include <filesystem>
 
-#include "host/session.h"
+#include "host/headless_host.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "shell/show86.h"
 
 namespace {
 
-class Monkey : public host::Session {
+class Monkey : public host::HeadlessHost {
 public:
     Monkey(uint32_t seed, uint64_t closeAt)
-        : Session(Headless(), "show86"), state_(seed), closeAt_(closeAt) {}
+        : HeadlessHost(Headless(), "show86"), state_(seed), closeAt_(closeAt) {}
 
     uint32_t Next() { // xorshift32: the test's own numbers, apart from the demo's generator
         state_ ^= state_ << 13;
@@ -102,16 +102,15 @@ TEST(Soak, RandomInputNeverCrashesLeaksOrHangs) {
         Monkey monkey(r.seed, r.closeAt);
         std::string error;
         ASSERT_TRUE(monkey.Prepare(&error)) << error;
-        pc::PowerOn(pc::MachineConfig{}, &monkey);
+        pc::MachineConfig config;
+        config.randomizeSeed = r.seed;
+        pc::PowerOn(config, &monkey);
         pc::SetCurrentDirectory(data);
         pc::SetCommandTail(r.seed % 2 ? "/SB" : "");
-        StartPart = 0;
-        SeedFixed = 1;
-        SeedValue = r.seed;
         int code = -1;
         std::string reason;
         try {
-            RunShow86();
+            RunShow86(0);
             code = 0;
         } catch (const pc::ProgramEnd& end) {
             code = end.code;

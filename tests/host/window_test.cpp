@@ -106,7 +106,7 @@ bool Screenshot(const std::string& display, std::vector<uint32_t>& px, int& w, i
 // A content pack whose title picture is all white, so that the picture's edges show on the
 // screen of the X server for the 501 frames the title is held.
 fs::path WhiteTitlePack(const fs::path& work) {
-    const fs::path pack = work / "data";
+    fs::path pack = work / "data";
     fs::copy(ORV_DATA_DIR, pack, fs::copy_options::recursive);
     std::vector<char> title(64769, 0);
     for (int i = 0; i < 768; ++i)

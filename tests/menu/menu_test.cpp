@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "menu/main_menu.h"
-#include "menu/rom_font.h"
-#include "menu/scroller.h"
 #include "menu/title_sequence.h"
-#include "menu/titles.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/pictures.h"
@@ -184,7 +185,7 @@ class MainMenuTest : public MenuTest {
 protected:
     // Runs the menu from its start: a click in the welcome text skips the rest of it (and the
     // title screen's hold), then `flight` runs at every frame while the UFO flies.
-    int RunMenu(std::function<void()> flight) {
+    int RunMenu(const std::function<void()>& flight) {
         bool skipped = false;
         const uint64_t start = pc::FrameNumber();
         host.onFrame = [&, flight, start](uint64_t n) {

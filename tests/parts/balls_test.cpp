@@ -12,14 +12,15 @@
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 struct Sprite {
     int drawX, eraseX, width, height, offset;
@@ -58,14 +59,11 @@ std::vector<uint8_t> TacOf(const std::vector<uint8_t>& pixels) {
     return bytes;
 }
 
-class BallsTest : public MachineTest {
+class BallsTest : public Mode13Test {
 protected:
+    BallsTest() : Mode13Test(2) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-        AllocScreen1();
-        AllocScreen2();
+        Mode13Test::SetUp();
         SetSheet(Sheet(0));
         pc::FillBytes(Screen2.Segment, 0, 0, 64000);
         std::fill(std::begin(BallDepth), std::end(BallDepth), 0);

@@ -6,31 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/bob_path.h"
 #include "parts/bobs.h"
 #include "parts/parts.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 using test::Mos;
 
-class BobsTest : public MachineTest {
+class BobsTest : public Mode13Test {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-    }
-
     // A sprite bank whose cell 11 is one pixel, at its top-left corner, and the path
     // (xs[k], ys[k]) already in screen positions.
     void OnePixelBobOnPath(const std::vector<uint16_t>& xs, const std::vector<uint8_t>& ys) {

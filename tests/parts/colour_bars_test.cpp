@@ -4,14 +4,14 @@
 
 #include "parts/colour_bars.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 // The documented ramp for entries p .. p + 11.
 constexpr int kRedRamp[12] = {0, 18, 22, 26, 30, 30, 26, 22, 18, 14, 10, 0};
@@ -36,12 +36,10 @@ int Bounce(int start, int steps) {
     return 10 + (t <= 179 ? t : 358 - t);
 }
 
-class ColourBarsTest : public MachineTest {
+class ColourBarsTest : public Mode13Test {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
+        Mode13Test::SetUp();
         for (int i = 0; i < 256; ++i)
             SetDacEntry(static_cast<uint8_t>(i), 5, 6, 7);
     }

@@ -4,30 +4,28 @@
 #include <algorithm>
 #include <numeric>
 
-#include "menu/rom_font.h"
 #include "parts/fire_plasma.h"
 #include "parts/parts.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
-class FirePlasmaTest : public MachineTest {
+class FirePlasmaTest : public Mode13Test {
 protected:
+    FirePlasmaTest() : Mode13Test(1) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
+        Mode13Test::SetUp();
         pc::SetRandomSeed(1993);
-        SetVideoMode(0x13);
-        AllocScreen1();
     }
     // The bob cell (1, 141) of the sprite bank: `pixels` set pixels in its top row.
     void BobShape(int pixels) {

@@ -8,14 +8,15 @@
 #include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 uint8_t Background(int x, int y) { return static_cast<uint8_t>(64 + (7 * x + 3 * y) % 128); }
 
@@ -24,15 +25,12 @@ uint8_t Screen(int x, int y) { return pc::Vga().linear[static_cast<uint16_t>(320
 
 std::vector<int16_t> Positions() { return std::vector<int16_t>(LemmingX, LemmingX + kLemmings); }
 
-class FunPartTest : public MachineTest {
+class FunPartTest : public Mode13Test {
 protected:
+    FunPartTest() : Mode13Test(2) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
+        Mode13Test::SetUp();
         DemoSettings.MusicOn = 0;
-        SetVideoMode(0x13);
-        AllocScreen1();
-        AllocScreen2();
         // The BIOS starts with Num Lock on; all lights off, so each flash shows on its own.
         pc::WriteByte(pc::kBiosDataSegment, pc::kKeyboardFlagsOffset, 0);
         std::vector<uint8_t> pal(768);

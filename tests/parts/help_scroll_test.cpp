@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/help_scroll.h"
 #include "parts/parts.h"
 #include "parts/text8.h"
@@ -15,7 +14,9 @@
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"

@@ -1,11 +1,12 @@
 // The joke: three DAC entries animated over a picture drawn in black.
 #include <gtest/gtest.h>
 
-#include "menu/rom_font.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 // Video memory read as the host sees it: no bus time, so also safe at a frame hand-off.
 uint8_t Screen(int x, int y) { return pc::Vga().linear[static_cast<uint16_t>(320 * y + x)]; }
@@ -30,14 +30,11 @@ int DifferencesFromBackground() {
     return n;
 }
 
-class LemmingsTest : public MachineTest {
+class LemmingsTest : public Mode13Test {
 protected:
+    LemmingsTest() : Mode13Test(2) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-        AllocScreen1();
-        AllocScreen2();
+        Mode13Test::SetUp();
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 pc::WriteByte(Screen2.Segment, static_cast<uint16_t>(320 * y + x),

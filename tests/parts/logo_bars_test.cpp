@@ -11,14 +11,15 @@
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 constexpr uint8_t kRipple[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
@@ -44,13 +45,11 @@ int RippleTurn() {
     return -1;
 }
 
-class LogoBarsTest : public MachineTest {
+class LogoBarsTest : public Mode13Test {
 protected:
+    LogoBarsTest() : Mode13Test(1) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-        AllocScreen1();
+        Mode13Test::SetUp();
         WriteFile("HEREWER3.TAC", Logo());
     }
 };

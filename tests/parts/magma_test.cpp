@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/magma.h"
 #include "parts/parts.h"
 #include "parts/text8.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/pictures.h"

@@ -7,11 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/parts.h"
 #include "platform/host_link.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/vga_core.h"
 

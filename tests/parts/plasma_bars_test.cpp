@@ -13,15 +13,16 @@
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 TEST(PlasmaTables, CosineWaveAndRowStarts) {
     BuildPlasmaCos();
@@ -52,13 +53,11 @@ TEST(PlasmaTables, CosineWaveAndRowStarts) {
     EXPECT_EQ(PlasmaRowStart[400], 128000 - 65536 + PlasmaWave[400]);
 }
 
-class PlasmaBarsTest : public MachineTest {
+class PlasmaBarsTest : public Mode13Test {
 protected:
+    PlasmaBarsTest() : Mode13Test(1) {}
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-        AllocScreen1();
+        Mode13Test::SetUp();
         BuildPlasmaCos();
         BuildPlasmaRowStart();
     }

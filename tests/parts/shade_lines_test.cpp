@@ -7,28 +7,23 @@
 #include <utility>
 #include <vector>
 
-#include "menu/rom_font.h"
 #include "parts/parts.h"
 #include "parts/shade_lines.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "shell/defaults.h"
 #include "tests/parts/bob_files.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 using test::Mos;
 
-class ShadeLinesTest : public MachineTest {
+class ShadeLinesTest : public Mode13Test {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-    }
     static const uint8_t* Video() { return pc::Resolve(pc::kVideoSegment).linear; }
     // Offsets of the pixels that differ from `base`.
     static std::set<int> Touched(uint8_t base) {

@@ -10,13 +10,13 @@
 #include "parts/tekno.h"
 #include "platform/host_link.h"
 #include "platform/vga.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 using Palette = std::array<pc::DacColour, 256>;
 
 bool Same(pc::DacColour x, pc::DacColour y) { return x.r == y.r && x.g == y.g && x.b == y.b; }
@@ -68,12 +68,10 @@ struct Trace {
     std::map<uint8_t, SceneTrace> scene; // by picture id
 };
 
-class TeknoTest : public MachineTest {
+class TeknoTest : public Mode13Test {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
+        Mode13Test::SetUp();
         WriteFile("WATER2.TAC", Picture(kWater));
         for (uint8_t id = 1; id <= 6; ++id)
             WriteFile("TEKNO0" + std::to_string(id - 1) + ".TAC", Picture(id));

@@ -5,6 +5,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/font.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "tests/support/machine_fixture.h"
@@ -39,6 +40,39 @@ TEST_F(BiosDosTest, StringWriteWrapsAndLeavesTheCursorOnRow25AfterTheLastCell) {
     EXPECT_EQ(pc::BiosCursorRow(), 24);
     pc::BiosWriteString("ab", 2, 78, 24, 7);
     EXPECT_EQ(pc::BiosCursorRow(), 25); // nothing left to write: no scroll yet
+}
+
+TEST_F(BiosDosTest, GraphicsTeletypeDrawsFortyColumnsAndScrollsAtOnceAtTheLastCell) {
+    pc::BiosSetMode(0x13);
+    // The 8 x 8 cell (column, row) of the 40 x 25 screen holds glyph c in colour 15 on 0.
+    auto cellHolds = [](int column, int row, uint8_t c) {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const uint8_t pixel = pc::ReadByte(
+                    pc::kVideoSegment, static_cast<uint16_t>((row * 8 + y) * 320 + column * 8 + x));
+                if (pixel != ((pc::kFont8x8[c][y] & (0x80 >> x)) ? 15 : 0))
+                    return false;
+            }
+        return true;
+    };
+    pc::BiosSetCursor(38, 24);
+    pc::BiosTeletype('A');
+    EXPECT_EQ(pc::BiosCursorColumn(), 39);
+    // The last cell: drawn, then the wrap scrolls the screen up one row of cells at once.
+    pc::BiosTeletype('B');
+    EXPECT_TRUE(cellHolds(38, 23, 'A'));
+    EXPECT_TRUE(cellHolds(39, 23, 'B'));
+    EXPECT_TRUE(cellHolds(39, 24, ' '));
+    EXPECT_EQ(pc::BiosCursorRow(), 24);
+    EXPECT_EQ(pc::BiosCursorColumn(), 0);
+    // BS stops at column 0, CR returns there, BEL does nothing, LF on the last row scrolls.
+    for (const char c : std::string("\bxy\b\rz\a\n"))
+        pc::BiosTeletype(static_cast<uint8_t>(c));
+    EXPECT_TRUE(cellHolds(0, 23, 'z'));
+    EXPECT_TRUE(cellHolds(1, 23, 'y'));
+    EXPECT_TRUE(cellHolds(39, 22, 'B'));
+    EXPECT_EQ(pc::BiosCursorRow(), 24);
+    EXPECT_EQ(pc::BiosCursorColumn(), 1);
 }
 
 TEST_F(BiosDosTest, KeystrokesQueueAndPort60ShowsMakeAndBreak) {

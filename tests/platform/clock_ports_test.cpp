@@ -3,7 +3,8 @@
 
 #include "platform/clock.h"
 #include "platform/ports.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/vga_core.h"
 

@@ -9,8 +9,9 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/vga.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/device_screen.h"
-#include "shell/settings.h"
 #include "tests/support/machine_fixture.h"
 #include "video/input.h"
 
@@ -59,7 +60,7 @@ protected:
     // go 2 frames after it went down. Records the display start row of every frame from the
     // screen's own first one (the blank page shown), the displayed page in the frame before the
     // first key and 3 frames after each key.
-    void Type(std::vector<Key> keys, uint64_t from = 40) {
+    void Type(const std::vector<Key>& keys, uint64_t from = 40) {
         host.onFrame = [this, keys, from](uint64_t frame) {
             const uint16_t start = pc::CrtcStartAddress();
             if (start == 2000 || !starts.empty())

@@ -15,9 +15,10 @@
 #include "platform/ports.h"
 #include "platform/render.h"
 #include "platform/vga.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/exit_screen.h"
 #include "shell/intro.h"
-#include "shell/settings.h"
 #include "tests/support/machine_fixture.h"
 #include "video/pictures.h"
 
@@ -90,7 +91,7 @@ protected:
         LoadDefaults();
     }
     // Calls `each` at every frame hand-off; ends the run if it goes on for too long.
-    void OnFrames(std::function<void(uint64_t)> each) {
+    void OnFrames(const std::function<void(uint64_t)>& each) {
         host.onFrame = [each](uint64_t frame) {
             each(frame);
             if (frame > 5000)

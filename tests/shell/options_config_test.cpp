@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "platform/dos.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/options.h"
-#include "shell/settings.h"
 #include "shell/sound_config.h"
 #include "tests/support/machine_fixture.h"
+#include "video/files.h"
 
 namespace {
 

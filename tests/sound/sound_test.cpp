@@ -6,10 +6,12 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "sound/music.h"
 #include "sound/voice.h"
 #include "tests/support/machine_fixture.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound.h"
-#include "shell/settings.h"
+#include "platform/host_link.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "sound/voice.h"
 #include "tests/support/machine_fixture.h"
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "tests/support/machine_fixture.h"
 #include "video/input.h"
 #include "video/text.h"
@@ -20,7 +21,7 @@ protected:
         SetVideoMode(3);
     }
     // Types the lines at the given frames, one key per character and Enter at the end.
-    void TypeAt(std::vector<std::pair<uint64_t, std::string>> lines) {
+    void TypeAt(const std::vector<std::pair<uint64_t, std::string>>& lines) {
         host.onFrame = [lines](uint64_t frame) {
             for (const auto& [at, text] : lines)
                 if (at == frame) {

@@ -3,24 +3,18 @@
 
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/pages.h"
 #include "video/vga_core.h"
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
-class PagesTest : public MachineTest {
+class PagesTest : public Mode13Test {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-        AllocScreen1();
-        AllocScreen2();
-    }
+    PagesTest() : Mode13Test(2) {}
     uint16_t src() const { return Screen1.Segment; }
     uint16_t dst() const { return Screen2.Segment; }
     uint8_t At(uint16_t seg, uint16_t off) const { return pc::ReadByte(seg, off); }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
-#include "shell/settings.h"
-#include "tests/support/machine_fixture.h"
+#include "shell/defaults.h"
+#include "tests/support/mode13_fixture.h"
 #include "video/fades.h"
 #include "video/pages.h"
 #include "video/pictures.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using test::MachineTest;
+using test::Mode13Test;
 
 // A .TAC picture with an n-byte header, palette entry i = (i % 64, 1, 2) and pixel p = p % 251.
 std::vector<uint8_t> Picture(uint8_t n, size_t cut = 0) {
@@ -21,7 +21,7 @@ std::vector<uint8_t> Picture(uint8_t n, size_t cut = 0) {
         bytes.insert(bytes.end(), {static_cast<uint8_t>(i % 64), 1, 2});
     for (int p = 0; p < 64000; ++p)
         bytes.push_back(static_cast<uint8_t>(p % 251));
-    bytes.resize(bytes.size() - cut);
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(cut), bytes.end());
     return bytes;
 }
 
@@ -36,14 +36,9 @@ Rgb Dac(uint8_t i) {
     return {r, g, b};
 }
 
-class PicturesTest : public MachineTest {
+class PicturesTest : public Mode13Test {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        LoadDefaults();
-        SetVideoMode(0x13);
-        AllocScreen1();
-    }
+    PicturesTest() : Mode13Test(1) {}
 };
 
 TEST_F(PicturesTest, HeaderLengthPlacesPaletteAndPixels) {

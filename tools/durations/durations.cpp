@@ -10,10 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "menu/rom_font.h"
-#include "menu/scroller.h"
 #include "menu/title_sequence.h"
-#include "menu/titles.h"
 #include "parts/bobs.h"
 #include "parts/colour_bars.h"
 #include "parts/fun_part.h"
@@ -25,9 +22,13 @@
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
+#include "screens/rom_font.h"
+#include "screens/scroller.h"
+#include "screens/titles.h"
+#include "settings/demo_settings.h"
+#include "shell/defaults.h"
 #include "shell/exit_screen.h"
 #include "shell/intro.h"
-#include "shell/settings.h"
 #include "sound/music.h"
 #include "video/fades.h"
 #include "video/pages.h"
@@ -65,13 +66,13 @@ std::filesystem::path gData;
 // A machine just switched on, the demo's defaults set: FAST mode, no sound device (so no
 // module plays and the music ramps take no time), no voices, the short module off.
 void Fresh() {
-    pc::PowerOn(pc::MachineConfig{}, &gProbe);
+    pc::MachineConfig config;
+    config.randomizeSeed = 1;
+    pc::PowerOn(config, &gProbe);
     pc::SetCurrentDirectory(gData);
     pc::RunProgram([] {
         LoadDefaults();
         DemoSettings.LittleMusic = 0;
-        SeedFixed = 1;
-        SeedValue = 1;
         LoadRomFont();
     });
 }

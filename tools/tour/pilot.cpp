@@ -2,23 +2,23 @@
 
 #include <sstream>
 
+#include "host/headless_host.h"
 #include "host/options.h"
 #include "host/script.h"
-#include "host/session.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
-#include "shell/settings.h"
+#include "settings/demo_settings.h"
 #include "shell/show86.h"
 
 namespace tour {
 
 namespace {
 
-class Pilot : public host::Session {
+class Pilot : public host::HeadlessHost {
 public:
     Pilot(const host::HostOptions& options, std::vector<Target> targets)
-        : Session(options, "show86"), targets_(std::move(targets)) {}
+        : HeadlessHost(options, "show86"), targets_(std::move(targets)) {}
     std::ostringstream script;
     int zonesClicked = 0;
 
@@ -99,13 +99,12 @@ Tour Fly(const std::filesystem::path& data, const std::vector<Target>& targets,
     std::string error;
     if (!pilot.Prepare(&error))
         return tour;
-    pc::PowerOn(pc::MachineConfig{}, &pilot);
+    pc::MachineConfig config;
+    config.randomizeSeed = 1;
+    pc::PowerOn(config, &pilot);
     pc::SetCurrentDirectory(data);
     pc::SetCommandTail(dosTail);
-    StartPart = 0;
-    SeedFixed = 1;
-    SeedValue = 1;
-    tour.code = pc::RunProgram(RunShow86);
+    tour.code = pc::RunProgram([] { RunShow86(0); });
     tour.zones = pilot.zonesClicked;
     tour.page = pc::TextPageUtf8();
     tour.script = pilot.script.str();

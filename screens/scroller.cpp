@@ -1,11 +1,11 @@
 // The message scroller. One font column enters at the right edge per frame, so a message of n
 // characters takes 8n frames; both renditions wait for one vertical retrace per frame.
-#include "menu/scroller.h"
+#include "screens/scroller.h"
 
-#include "menu/rom_font.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
-#include "shell/settings.h"
+#include "screens/rom_font.h"
+#include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "sound/voice.h"
 #include "video/fades.h"

@@ -1,7 +1,7 @@
 // The ROM font copy. The BIOS keeps the 8 x 8 glyphs of codes 0..127 at F000h:FA6Eh; the
 // 2048 bytes read from there wrap within the ROM segment, so the second half holds whatever
 // the ROM has at those addresses (no message uses codes above 126).
-#include "menu/rom_font.h"
+#include "screens/rom_font.h"
 
 #include "platform/memory.h"
 #include "video/text.h"

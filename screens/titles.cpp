@@ -1,5 +1,5 @@
 // Title keys are compared exactly, case included; file names go to DOS as written.
-#include "menu/titles.h"
+#include "screens/titles.h"
 
 #include <cstdint>
 #include <utility>

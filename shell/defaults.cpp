@@ -1,16 +1,14 @@
-// The settings record and its defaults.
-#include "shell/settings.h"
+// The defaults of the settings record.
+#include "shell/defaults.h"
 
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "settings/demo_settings.h"
 #include "sound/voice.h"
 #include "video/pages.h"
 
-DemoSettingsRecord DemoSettings{};
 uint8_t TextColour = 0;
-uint8_t SeedFixed = 0;
-uint32_t SeedValue = 0;
 
 void LoadDefaults() {
     // KitOption is 0 from program start and is deliberately not touched here.
@@ -35,10 +33,7 @@ void LoadDefaults() {
     MarkPagesUnallocated();
     SampleBufferAllocated = 0;
     // The fun part and the fire plasma draw random numbers.
-    if (SeedFixed)
-        pc::SetRandomSeed(SeedValue);
-    else
-        pc::Randomize();
+    pc::Randomize();
 }
 
 void SetTextColour(uint8_t c) { TextColour = c; }

@@ -1,0 +1,4 @@
+// The other half of the planted cycle: screens/ may include video/.
+#pragma once
+
+#include "video/planted.h"
