@@ -97,7 +97,7 @@ std::string SoftwareRasteriser(const SDL_RendererInfo& info) {
     const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
     if (!name)
         return {};
-    const std::string renderer(reinterpret_cast<const char*>(name));
+    std::string renderer(reinterpret_cast<const char*>(name));
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR",
                              "Microsoft Basic Render", "Apple Software Renderer"})
         if (renderer.find(soft) != std::string::npos)

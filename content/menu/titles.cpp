@@ -600,7 +600,8 @@ void RaySlide(Picture& p) {
     Ball(p, 44, 150, 24, kM, kMN);
     Ball(p, 286, 136, 16, kN, kNN);
     const Field f = TextField("RAYTRACING", {.font = kSansCondensedBold}, 300, 64, 160, 70);
-    const auto [top, bottom] = Rows(f);
+    const auto rows = Rows(f);
+    const int top = rows.first, bottom = rows.second; // named, so that the lambda may take them
     auto chrome = [&](int x, int y, double d, double dim) {
         const Vec3 n = Bevel(f, x, y, 4);
         // The view ray (0, 0, -1) mirrored about the normal: up shows the sky, down the ground.

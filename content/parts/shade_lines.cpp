@@ -33,8 +33,8 @@ void WritePair(const Context& ctx, const std::string& shape, const Curve& first,
 // yellow by 10 and white by 16, where the cores of the fans meet. Higher counts stay white;
 // the odd entries fall between their neighbours.
 Palette RedLight() {
-    const std::vector<Stop> glow = {{0, 0, 0, 0},     {2, 42, 0, 0},     {4, 63, 5, 0},
-                                    {7, 63, 32, 0},   {10, 63, 60, 6},   {13, 63, 63, 38},
+    const std::vector<Stop> glow = {{0, 0, 0, 0},     {2, 42, 0, 0},    {4, 63, 5, 0},
+                                    {7, 63, 32, 0},   {10, 63, 60, 6},  {13, 63, 63, 38},
                                     {16, 63, 63, 63}, {255, 63, 63, 63}};
     Palette pal{};
     for (int i = 1; i < 256; ++i) {
