@@ -32,41 +32,90 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Temporary files in the user's folder start with this; they are never names of the DOS
+// directory.
+constexpr std::string_view kTempPrefix = ".orv-tmp-";
+
+bool IsTemporaryName(std::string_view name) {
+    return name.size() >= kTempPrefix.size() &&
+           SameNameIgnoringCase(name.substr(0, kTempPrefix.size()), kTempPrefix);
+}
+
 // A plain file name of the current directory: no drive, no path, nothing above it.
 bool PlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == ".." || name.size() >= OpenFile{}.name.size())
         return false;
-    return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == name.npos;
+    return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == name.npos &&
+           !IsTemporaryName(name);
 }
 
-// The names in the current directory, listed once and again only when a name is not found
-// (a file made by someone else meanwhile), so that opening a file allocates nothing.
-void ListDirectory() {
-    Machine& m = M();
-    m.dirNames.clear();
+// `path` lies inside the folder `dir` (both with their links resolved).
+bool Inside(const std::string& path, const std::string& dir) {
+    if (dir == "/")
+        return path.size() > 1;
+    return path.size() > dir.size() + 1 && path.compare(0, dir.size(), dir) == 0 &&
+           path[dir.size()] == '/';
+}
+
+// The names in a folder of the current directory, listed once and again only when a name is
+// not found (a file made by someone else meanwhile), so that opening a file allocates nothing.
+// A link is the file it leads to only when that is a regular file inside the same folder;
+// otherwise it reads as not there (it is listed all the same, as a name a new file replaces).
+void ListLayer(DirLayer& layer) {
+    namespace fs = std::filesystem;
+    layer.entries.clear();
+    layer.listed = true;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(m.currentDir, ec))
-        if (entry.is_regular_file(ec))
-            m.dirNames.push_back(entry.path().filename().string());
-    m.dirListed = true;
+    layer.resolved = fs::canonical(layer.dir, ec).string();
+    if (ec)
+        return; // the user's folder is made by the first write
+    for (const auto& entry : fs::directory_iterator(layer.dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (IsTemporaryName(name))
+            continue;
+        if (entry.is_symlink(ec)) {
+            const fs::path target = fs::canonical(entry.path(), ec);
+            const bool readable =
+                !ec && Inside(target.native(), layer.resolved) && fs::is_regular_file(target, ec);
+            layer.entries.push_back({std::move(name), readable, true});
+        } else if (entry.is_regular_file(ec)) {
+            layer.entries.push_back({std::move(name), true, false});
+        }
+    }
 }
 
-// The stored name in the current directory that matches without regard to case, or null.
-const std::string* FindFile(std::string_view name) {
-    Machine& m = M();
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!m.dirListed || pass == 1)
-            ListDirectory();
-        for (const std::string& stored : m.dirNames)
-            if (SameNameIgnoringCase(stored, name))
-                return &stored;
-    }
+const DirLayer::Entry* FindListed(const DirLayer& layer, std::string_view name, bool links) {
+    for (const DirLayer::Entry& entry : layer.entries)
+        if ((entry.readable || links) && SameNameIgnoringCase(entry.name, name))
+            return &entry;
     return nullptr;
 }
 
-// directory/name in fixed storage; false when it does not fit.
-bool FullPath(std::string_view name, char (&out)[4096]) {
-    const std::string& dir = M().currentDir.native();
+struct Found {
+    DirLayer* layer = nullptr;
+    const DirLayer::Entry* entry = nullptr;
+};
+
+// The file a name opens, matched without regard to case: in the user's folder first, then in
+// the pack.
+Found FindFile(std::string_view name) {
+    Machine& m = M();
+    DirLayer* layers[] = {&m.user, &m.pack};
+    const int count = m.oneLayer ? 1 : 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            if (!layers[i]->listed || pass == 1)
+                ListLayer(*layers[i]);
+            if (const DirLayer::Entry* entry = FindListed(*layers[i], name, false))
+                return {layers[i], entry};
+        }
+    }
+    return {};
+}
+
+// dir/name in fixed storage; false when it does not fit.
+bool FullPath(const std::filesystem::path& folder, std::string_view name, char (&out)[4096]) {
+    const std::string& dir = folder.native();
     if (dir.size() + 1 + name.size() + 1 > sizeof out)
         return false;
     std::memcpy(out, dir.data(), dir.size());
@@ -86,7 +135,11 @@ DosResult NewHandle(int fd, bool writable) {
     Machine& m = M();
     for (size_t h = 5; h < m.files.size(); ++h) {
         if (!m.files[h].used) {
-            m.files[h] = {true, fd, writable};
+            OpenFile& f = m.files[h];
+            f = OpenFile{};
+            f.used = true;
+            f.fd = fd;
+            f.writable = writable;
             return {static_cast<uint32_t>(h), 0};
         }
     }
@@ -101,16 +154,150 @@ OpenFile* FileFor(uint16_t handle) {
     return &m.files[handle];
 }
 
+void SetName(std::array<char, 256>& out, std::string_view name) {
+    const size_t n = std::min(name.size(), out.size() - 1);
+    std::memcpy(out.data(), name.data(), n);
+    out[n] = '\0';
+}
+
+// The user's folder, made when the first file is written there: the folders it needs are the
+// user's own (0700), as the XDG base directory convention makes them.
+bool MakeUserFolder() {
+    namespace fs = std::filesystem;
+    const fs::path& dir = M().user.dir;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        return true;
+    fs::path partial;
+    for (const fs::path& part : dir) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return fs::is_directory(dir, ec);
+}
+
+// A new temporary file in the user's folder, its name in `temp`; -1 when none can be made.
+int MakeTemporary(std::array<char, 48>& temp) {
+    Machine& m = M();
+    if (!MakeUserFolder())
+        return -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(temp.data(), temp.size(), "%s%ld-%u", kTempPrefix.data(),
+                      static_cast<long>(::getpid()), m.tempCount++);
+        char path[4096];
+        if (!FullPath(m.user.dir, temp.data(), path))
+            return -1;
+        const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void RemoveTemporary(const std::array<char, 48>& temp) {
+    char path[4096];
+    if (FullPath(M().user.dir, temp.data(), path))
+        ::unlink(path);
+}
+
+// Writes all of count bytes; false when the disk takes fewer.
+bool WriteAll(int fd, const uint8_t* src, size_t count) {
+    size_t put = 0;
+    while (put < count) {
+        const ssize_t n = ::write(fd, src + put, count - put);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        put += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The first write through a handle opened for writing: the file's bytes are copied into a
+// temporary file of the user's folder, which takes the handle over at the same position.
+// Fails with access denied when the user's folder cannot be written, and with no error (no
+// byte written, as DOS reports a full disk) when the copy does not fit.
+bool CopyOnWrite(OpenFile& f, uint16_t* error) {
+    *error = kErrAccessDenied;
+    const off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    const int fd = at < 0 ? -1 : MakeTemporary(f.temp);
+    if (fd < 0)
+        return false;
+    uint8_t* buffer = M().readBuffer.data();
+    for (off_t from = 0;;) {
+        const ssize_t got = ::pread(f.fd, buffer, M().readBuffer.size(), from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0)
+            break;
+        if (got < 0 || !WriteAll(fd, buffer, static_cast<size_t>(got))) {
+            *error = got < 0 ? kErrAccessDenied : 0;
+            ::close(fd);
+            RemoveTemporary(f.temp);
+            return false;
+        }
+        from += got;
+    }
+    ::lseek(fd, at, SEEK_SET);
+    ::close(f.fd);
+    f.fd = fd;
+    f.temporary = true;
+    f.copyOnWrite = false;
+    return true;
+}
+
+// Closing a handle that was written: the temporary file replaces the name once it is all on
+// the disk (a link of that name is replaced, never followed); when it cannot be, the file
+// keeps what it held.
+bool CommitTemporary(OpenFile& f) {
+    Machine& m = M();
+    bool ok = ::fsync(f.fd) == 0;
+    ok = ::close(f.fd) == 0 && ok;
+    char from[4096], to[4096];
+    ok = ok && FullPath(m.user.dir, f.temp.data(), from) && FullPath(m.user.dir, f.name.data(), to);
+    ok = ok && ::rename(from, to) == 0;
+    if (!ok)
+        RemoveTemporary(f.temp);
+    m.user.listed = false;
+    return ok;
+}
+
+// A handle the program never closed: what it wrote is dropped.
+void Abandon(OpenFile& f) {
+    if (f.fd >= 0)
+        ::close(f.fd);
+    if (f.temporary)
+        RemoveTemporary(f.temp);
+    f = OpenFile{};
+}
+
 } // namespace
 
 void SetCommandTail(std::string_view tail) { M().commandTail = std::string(tail.substr(0, 127)); }
 const std::string& CommandTail() { return M().commandTail; }
 
-void SetCurrentDirectory(const std::filesystem::path& dir) {
-    M().currentDir = dir;
-    M().dirListed = false;
+void SetCurrentDirectory(const std::filesystem::path& dir) { SetCurrentDirectory(dir, dir); }
+
+void SetCurrentDirectory(const std::filesystem::path& pack, const std::filesystem::path& user) {
+    Machine& m = M();
+    m.pack = DirLayer{};
+    m.user = DirLayer{};
+    m.pack.dir = pack;
+    m.user.dir = user;
+    std::error_code ec;
+    m.oneLayer = pack.lexically_normal() == user.lexically_normal() ||
+                 std::filesystem::equivalent(pack, user, ec);
 }
-const std::filesystem::path& CurrentDirectory() { return M().currentDir; }
+const std::filesystem::path& CurrentDirectory() { return M().pack.dir; }
+const std::filesystem::path& UserDirectory() { return M().user.dir; }
+
+void CloseProgramFiles() {
+    for (OpenFile& f : M().files)
+        if (f.used)
+            Abandon(f);
+}
 
 // Tells the host which file the program asks for.
 static void NoteFileOpening(std::string_view name) {
@@ -122,35 +309,60 @@ DosResult DosOpen(std::string_view name, OpenMode mode) {
     Charge(M().config.profile.dosCallNs);
     NoteFileOpening(name);
     char path[4096];
-    const std::string* stored = PlainName(name) ? FindFile(name) : nullptr;
-    if (!stored || !FullPath(*stored, path))
+    const Found found = PlainName(name) ? FindFile(name) : Found{};
+    if (!found.entry || !FullPath(found.layer->dir, found.entry->name, path))
         return {0, kErrFileNotFound};
     const bool writable = mode != OpenMode::Read;
-    if (writable && ReadOnly(path))
+    // The pack below is read-only to the program only in that its files are never written:
+    // what is written lands in the user's folder. The user's own files keep their attribute.
+    if (writable && found.layer == &M().user && ReadOnly(path))
         return {0, kErrAccessDenied};
-    const int fd = ::open(path, writable ? O_RDWR : O_RDONLY);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | (found.entry->link ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return {0, static_cast<uint16_t>(errno == ENOENT ? kErrFileNotFound : kErrAccessDenied)};
-    return NewHandle(fd, writable);
+        return {0, static_cast<uint16_t>(errno == ENOENT || errno == ELOOP ? kErrFileNotFound
+                                                                           : kErrAccessDenied)};
+    const DosResult handle = NewHandle(fd, writable);
+    if (handle.error == 0 && writable) {
+        OpenFile& f = M().files[handle.value];
+        f.copyOnWrite = true;
+        SetName(f.name, found.entry->name);
+    }
+    return handle;
 }
 
 DosResult DosCreate(std::string_view name) {
-    Charge(M().config.profile.dosCallNs);
+    Machine& m = M();
+    Charge(m.config.profile.dosCallNs);
     NoteFileOpening(name);
     if (!PlainName(name))
         return {0, kErrFileNotFound};
-    char path[4096];
-    const std::string* stored = FindFile(name);
-    if (!FullPath(stored ? std::string_view(*stored) : name, path))
-        return {0, kErrFileNotFound};
-    if (stored && ReadOnly(path))
-        return {0, kErrAccessDenied};
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    // The new file takes the spelling of a file of that name in the user's folder (a link
+    // included: the new file replaces it), else of one in the pack.
+    std::array<char, 256> stored{};
+    ListLayer(m.user);
+    if (const DirLayer::Entry* mine = FindListed(m.user, name, true)) {
+        char path[4096];
+        if (!mine->link && (!FullPath(m.user.dir, mine->name, path) || ReadOnly(path)))
+            return {0, kErrAccessDenied};
+        SetName(stored, mine->name);
+    } else {
+        const Found found = FindFile(name);
+        SetName(stored, found.entry ? std::string_view(found.entry->name) : name);
+    }
+    std::array<char, 48> temp{};
+    const int fd = MakeTemporary(temp);
     if (fd < 0)
         return {0, kErrAccessDenied};
-    if (!stored)
-        M().dirListed = false; // a new name: list the directory again when next asked
-    return NewHandle(fd, true);
+    const DosResult handle = NewHandle(fd, true);
+    if (handle.error) {
+        RemoveTemporary(temp);
+        return handle;
+    }
+    OpenFile& f = m.files[handle.value];
+    f.temporary = true;
+    f.temp = temp;
+    f.name = stored;
+    return handle;
 }
 
 DosResult DosClose(uint16_t handle) {
@@ -158,7 +370,7 @@ DosResult DosClose(uint16_t handle) {
     OpenFile* f = FileFor(handle);
     if (!f)
         return {0, kErrInvalidHandle};
-    const bool ok = ::close(f->fd) == 0;
+    const bool ok = f->temporary ? CommitTemporary(*f) : ::close(f->fd) == 0;
     *f = OpenFile{};
     return {0, static_cast<uint16_t>(ok ? 0 : kErrAccessDenied)};
 }
@@ -234,6 +446,11 @@ DosResult DosWrite(uint16_t handle, const uint8_t* src, uint32_t count) {
     if (!f || !f->writable) {
         Charge(p.dosCallNs);
         return {0, static_cast<uint16_t>(f ? kErrAccessDenied : kErrInvalidHandle)};
+    }
+    uint16_t error = 0;
+    if (f->copyOnWrite && count > 0 && !CopyOnWrite(*f, &error)) {
+        Charge(p.dosCallNs);
+        return {0, error};
     }
     uint32_t put = 0;
     while (put < count) {
@@ -337,22 +554,13 @@ void DosSetUpperMemoryLink(uint16_t link) {
 }
 
 void DosExit(uint8_t code) {
-    Machine& m = M();
-    for (size_t h = 0; h < m.files.size(); ++h)
-        if (m.files[h].used) {
-            ::close(m.files[h].fd);
-            m.files[h] = OpenFile{};
-        }
+    CloseProgramFiles();
     throw ProgramEnd{code, {}};
 }
 
 void ResetDos() {
     Machine& m = M();
-    for (OpenFile& f : m.files) {
-        if (f.used && f.fd >= 0)
-            ::close(f.fd);
-        f = OpenFile{};
-    }
+    CloseProgramFiles();
     m.stdinInfo = 0x80D3;
     m.stdoutInfo = 0x80D3;
     m.diagnosticsSaid.clear();

@@ -4,7 +4,10 @@
 //
 // File names are matched without regard to case, as DOS matched them ("FunPart.TIT" opens a
 // file stored as FUNPART.TIT), and only inside the current directory: a name that holds a
-// path separator, a drive or ".." is not found.
+// path separator, a drive or ".." is not found. The current directory is the user's own
+// folder over the read-only content pack (host_link.h): a file is read from the user's folder
+// when it is there, and whatever is written lands there; a file written replaces the old one
+// only when it is closed.
 #pragma once
 
 #include <cstdint>

@@ -55,6 +55,7 @@ void PowerOn(const MachineConfig& config, Host* host);
 
 // Runs a program on the machine and returns its exit code. The program ends by DosExit, by a
 // run-time error, or by the host throwing ProgramEnd; returning from `program` is exit code 0.
+// The files the program left open are closed (CloseProgramFiles).
 int RunProgram(const std::function<void()>& program);
 
 // Thrown by DosExit and by a host that ends the run (frame limit, window closed).
@@ -63,10 +64,26 @@ struct ProgramEnd {
     std::string reason; // empty for the program's own exit
 };
 
-// The current directory (the demo's data folder), where DOS finds the program's files. Set by
-// the host before the program starts.
+// The current directory, where DOS finds the program's files: two folders seen as one. Below,
+// the content pack, read-only; above it, the user's own folder. A name is looked up in the
+// user's folder first, then in the pack (without regard to case in each). Whatever the program
+// writes lands in the user's folder, which is made at the first write: a file opened for
+// writing is copied there at its first write (one opened for reading and writing and never
+// written changes nothing), and a file written goes into a temporary file there that replaces
+// the name when the program closes it, so that a write that fails halfway (a full disk) leaves
+// the file as it was. A link whose target lies outside its folder, or is no regular file, reads
+// as not there; a link is never written through (the new file replaces it). Set by the host
+// before the program starts; with one folder, it is both (its files' read-only attribute then
+// stands, as it does for the user's folder).
+void SetCurrentDirectory(const std::filesystem::path& pack, const std::filesystem::path& user);
 void SetCurrentDirectory(const std::filesystem::path& dir);
-const std::filesystem::path& CurrentDirectory();
+const std::filesystem::path& CurrentDirectory(); // the pack
+const std::filesystem::path& UserDirectory();
+
+// The program's files at the end of a run: every handle still open is closed, and what was
+// written through a handle the program never closed is dropped, its file left as it was.
+// RunProgram and DosExit do this; a host that runs the program itself calls it at the end.
+void CloseProgramFiles();
 
 // The command tail the program reads (dos.h: CommandTail): the DOS parameters separated by
 // blanks, cut to 127 characters as DOS cut them. Set by the host before the program starts.

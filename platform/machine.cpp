@@ -37,12 +37,14 @@ void PowerOn(const MachineConfig& config, Host* host) {
 }
 
 int RunProgram(const std::function<void()>& program) {
+    int code = 0;
     try {
         program();
-        return 0;
     } catch (const ProgramEnd& end) {
-        return end.code;
+        code = end.code;
     }
+    CloseProgramFiles();
+    return code;
 }
 
 MouseStatus MouseGetStatus() {

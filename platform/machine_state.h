@@ -37,6 +37,28 @@ struct OpenFile {
     bool used = false;
     int fd = -1; // the host's file descriptor
     bool writable = false;
+    // A file opened for writing is never written in place: the first write copies it into a
+    // temporary file of the user's folder (a file created starts as an empty one there), the
+    // handle goes on in that copy, and closing the handle renames it over `name` in the user's
+    // folder. Until then, and for good when the program ends without closing, the file keeps
+    // what it held.
+    bool copyOnWrite = false; // opened for writing, nothing written yet: fd reads the file opened
+    bool temporary = false;   // fd is the temporary file `temp`
+    std::array<char, 256> name{};
+    std::array<char, 48> temp{};
+};
+
+// One folder of the DOS current directory and the names of its files when last listed.
+struct DirLayer {
+    struct Entry {
+        std::string name;
+        bool readable = false; // a regular file, or a link to one inside the folder
+        bool link = false;
+    };
+    std::filesystem::path dir;
+    std::string resolved; // dir with every link resolved, as last listed
+    std::vector<Entry> entries;
+    bool listed = false;
 };
 
 struct Machine {
@@ -95,9 +117,12 @@ struct Machine {
     bool umbLinked = true;
 
     // DOS.
-    std::filesystem::path currentDir = ".";
-    std::vector<std::string> dirNames; // the current directory's file names, once listed
-    bool dirListed = false;
+    // The current directory: the user's own folder above the content pack. Names are looked
+    // up in the user's folder first; whatever the program writes lands there. Both are the
+    // same folder when the pack is the user's own (oneLayer).
+    DirLayer user, pack;
+    bool oneLayer = true;
+    uint32_t tempCount = 0; // temporary files made, for their names
     std::string commandTail;
     std::array<OpenFile, 20> files{};
     uint16_t stdinInfo = 0x80D3;
