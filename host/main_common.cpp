@@ -3,13 +3,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "host/headless_host.h"
 #include "host/options.h"
+#include "host/user_dirs.h"
 #include "host/window_host.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -119,7 +124,12 @@ int HostMain(int argc, char** argv, const char* programName,
     pc::MachineConfig config;
     config.randomizeSeed = options.seed;
     pc::PowerOn(config, session.get());
-    pc::SetCurrentDirectory(dataDir);
+    // The DOS directory: the content pack below, the user's own folder above it, where the
+    // settings the programs write go; a --data folder the user can write is both.
+    const bool dataIsTheUsers =
+        options.data && ::faccessat(AT_FDCWD, dataDir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    pc::SetCurrentDirectory(dataDir, dataIsTheUsers ? std::filesystem::path(dataDir)
+                                                    : UserDataFolder(std::getenv));
     std::string tail;
     for (const std::string& arg : options.dosArgs)
         tail += (tail.empty() ? "" : " ") + arg;
@@ -136,6 +146,7 @@ int HostMain(int argc, char** argv, const char* programName,
             programEnded = false;
         }
     }
+    pc::CloseProgramFiles();
     if (programEnded)
         code = session->HoldFinalPicture(code);
     if (!session->Finish(&error)) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
+
+#include "host/user_dirs.h"
 
 namespace host {
 namespace {
@@ -41,8 +44,8 @@ struct OptionInfo {
 // One table drives both the parser and the usage text, so the two cannot drift apart.
 constexpr OptionInfo kOptions[] = {
     {"data", "DIR",
-     "run with DIR as the demo's current directory (default: the content pack built with the "
-     "program)",
+     "the demo's current directory (default: the content pack installed or built with the "
+     "program); settings go into DIR when you can write it",
      Opt::Data},
     {"headless", "",
      "no window and no audio device; virtual time runs as fast as the machine allows",
@@ -275,6 +278,16 @@ std::string WindowKeysHelp() {
     return text;
 }
 
+std::string FilesHelp() {
+    return "Settings (setup's TAC.CFG) go to your own folder, $XDG_DATA_HOME/orvelande, which is\n"
+           "read before the content pack (a --data folder you can write takes them instead);\n"
+           "screenshots (F12) to Screenshots in your pictures folder, else to screenshots in\n"
+           "your own folder. Here:\n"
+           "  settings     " +
+           UserDataFolder(std::getenv).string() + "\n  screenshots  " +
+           ScreenshotFolder(std::getenv).string() + "\n";
+}
+
 std::string HostUsage(std::string_view program) {
     auto synopsis = [](const OptionInfo& o) {
         std::string s = "--" + std::string(o.name);
@@ -296,6 +309,7 @@ std::string HostUsage(std::string_view program) {
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
+    text += FilesHelp();
     text += WindowKeysHelp();
     return text;
 }

@@ -87,7 +87,11 @@ inline constexpr WindowKey kWindowKeys[] = {
 // "Keys in the window:" and one line per key.
 std::string WindowKeysHelp();
 
-// The --help text: a usage line, one line per option, then the keys of the window.
+// Where the programs' settings and the window's screenshots go, as found for this user.
+std::string FilesHelp();
+
+// The --help text: a usage line, one line per option, where the files go, then the keys of the
+// window.
 std::string HostUsage(std::string_view program);
 
 } // namespace host

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace host {
 namespace {
 
@@ -14,6 +17,15 @@ std::optional<fs::path> FromEnv(const EnvReader& env, const char* name) {
     if (!value || !*value)
         return std::nullopt;
     return fs::path(value);
+}
+
+// $HOME, else the home folder of the account (a service or a cron job may run without HOME).
+fs::path Home(const EnvReader& env) {
+    if (std::optional<fs::path> home = FromEnv(env, "HOME"))
+        return *home;
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
+        return fs::path(account->pw_dir);
+    return fs::path(".");
 }
 
 // XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs: a quoted absolute path or one relative
@@ -41,8 +53,15 @@ std::optional<fs::path> PicturesFromUserDirs(const fs::path& file, const fs::pat
 
 } // namespace
 
+fs::path UserDataFolder(const EnvReader& env) {
+    const std::optional<fs::path> data = FromEnv(env, "XDG_DATA_HOME");
+    if (data && data->is_absolute())
+        return *data / "orvelande";
+    return Home(env) / ".local" / "share" / "orvelande";
+}
+
 fs::path ScreenshotFolder(const EnvReader& env) {
-    const fs::path home = FromEnv(env, "HOME").value_or(fs::path("."));
+    const fs::path home = Home(env);
     const fs::path config = FromEnv(env, "XDG_CONFIG_HOME").value_or(home / ".config");
     std::optional<fs::path> pictures = PicturesFromUserDirs(config / "user-dirs.dirs", home);
     if (!pictures)
@@ -51,8 +70,7 @@ fs::path ScreenshotFolder(const EnvReader& env) {
     if (pictures && !pictures->empty() &&
         fs::weakly_canonical(*pictures, ec) != fs::weakly_canonical(home, ec))
         return *pictures / "Screenshots";
-    const fs::path data = FromEnv(env, "XDG_DATA_HOME").value_or(home / ".local" / "share");
-    return data / "orvelande" / "screenshots";
+    return UserDataFolder(env) / "screenshots";
 }
 
 } // namespace host

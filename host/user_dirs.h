@@ -9,10 +9,16 @@ namespace host {
 // Reads an environment variable; null when it is not set.
 using EnvReader = std::function<const char*(const char*)>;
 
+// The user's own folder of the demo, where the settings the programs write go (DOS's current
+// directory above the content pack): $XDG_DATA_HOME/orvelande, the variable taken only when it
+// is an absolute path as the XDG base directory convention asks, else
+// ~/.local/share/orvelande ($HOME, else the home folder of the user's account).
+std::filesystem::path UserDataFolder(const EnvReader& env);
+
 // Where screenshots go: "Screenshots" in the user's pictures folder (XDG_PICTURES_DIR, from
 // user-dirs.dirs in $XDG_CONFIG_HOME or ~/.config, else from the environment), or, when there
 // is none (unset, or set to the home folder itself, as xdg-user-dirs does for a folder it has
-// turned off), $XDG_DATA_HOME/orvelande/screenshots (~/.local/share/...).
+// turned off), "screenshots" in UserDataFolder.
 std::filesystem::path ScreenshotFolder(const EnvReader& env);
 
 } // namespace host

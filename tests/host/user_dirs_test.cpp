@@ -48,5 +48,27 @@ TEST(UserDirs, ScreenshotsGoToThePicturesFolderElseTheDataFolder) {
     fs::remove_all(home);
 }
 
+// The settings' folder: an absolute $XDG_DATA_HOME only, as the convention asks; a relative one
+// (which would move with the current folder) is ignored.
+TEST(UserDirs, SettingsGoToTheDataHome) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        fs::path want;
+    };
+    const Case cases[] = {
+        {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/d"}}, "/d/orvelande"},
+        {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel/data"}}, "/home/u/.local/share/orvelande"},
+        {{{"HOME", "/home/u"}, {"XDG_DATA_HOME", ""}}, "/home/u/.local/share/orvelande"},
+        {{{"HOME", "/home/u"}}, "/home/u/.local/share/orvelande"},
+    };
+    for (const Case& c : cases) {
+        const fs::path got = UserDataFolder([&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(got, c.want);
+    }
+}
+
 } // namespace
 } // namespace host
