@@ -571,12 +571,27 @@ TEST_F(TerminalRun, Show86GraphicsSayTheyNeedAWindow) {
     EXPECT_TRUE(show.SettingsRestored());
 }
 
-// Headless, setup has no keys to wait for: it says so and stops at once.
-TEST_F(TerminalRun, HeadlessSetupWithoutAScriptStopsAndSaysWhy) {
+// Where no key can come (headless without a script; neither a window nor a terminal), setup
+// says how to answer it and stops at once, instead of waiting for ever.
+TEST_F(TerminalRun, WithNoKeysToComeSetupSaysHowToAnswerIt) {
     PtyProgram setup({ORV_SETUP, "--headless", "--data", (work / "data").string()});
     EXPECT_EQ(setup.Finish(10), 2);
     EXPECT_NE(setup.output.find("--script"), std::string::npos) << setup.output;
     EXPECT_FALSE(fs::exists(work / "data" / "TAC.CFG"));
+
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                std::string(ORV_SETUP) + " --data " + (work / "data").string() +
+                                " </dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[4096];
+    for (size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        said.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("--headless --script FILE"), std::string::npos) << said;
+    EXPECT_EQ(said.find("--record"), std::string::npos) << said;
 }
 
 } // namespace
