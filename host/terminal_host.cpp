@@ -98,14 +98,14 @@ void OnStopSignal(int sig) {
     errno = saved;
 }
 
-// The terminal back as it was; then the fault again, met as it would have been without us.
+// The terminal back as it was; then the signal's own end of the process (a core dump), once
+// the handler has returned.
 void OnCrashSignal(int sig) {
     RestoreNow();
     for (size_t i = 0; i < std::size(kCrashSignals); ++i)
         if (kCrashSignals[i] == sig)
             ::sigaction(sig, &gOldCrash[i], nullptr);
-    if (sig == SIGABRT)
-        ::raise(sig);
+    ::raise(sig);
 }
 
 // Ctrl+Z: the terminal is the shell's while the process is stopped, raw again after.

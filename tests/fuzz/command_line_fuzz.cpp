@@ -1,5 +1,5 @@
-// Both command lines: the host's options of either program (the input split at NUL bytes into arguments) and
-// the demo's DOS parameters (the input as the command tail).
+// Both command lines: the host's options of either program (the input split at NUL bytes
+// into arguments) and the demo's DOS parameters (the input as the command tail).
 #include <string>
 #include <vector>
 
