@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "host/headless_host.h"
 #include "host/options.h"
 #include "host/user_dirs.h"
+#include "host/terminal_host.h"
 #include "host/window_host.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -63,11 +65,72 @@ uint32_t ClockSeed() {
     return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
+// Where a window could open: an X or Wayland display, or a video driver named for SDL (the
+// Linux console's KMS/DRM, say).
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
+// The host the command line asks for, or that fits where the program was started: a window
+// where a display is, the terminal where none is and the program runs in one. Null, with
+// the message said, when none can run; *terminal is set for the terminal host.
+std::unique_ptr<Session> ChooseHost(const HostOptions& options, const char* programName,
+                                    Program kind, TerminalHost** terminal) {
+    const std::string name = programName;
+    std::string error;
+    if (options.headless && options.terminal) {
+        std::cerr << name << ": --headless and --terminal exclude each other\n";
+        return nullptr;
+    }
+    if (options.headless) {
+        if (kind == Program::Setup && !options.script && !options.frames) {
+            std::cerr << name
+                      << ": headless, no key can reach setup and it would wait for ever: give "
+                         "its answers with --script FILE, or run it in a terminal (setup "
+                         "--terminal)\n";
+            return nullptr;
+        }
+        return std::make_unique<HeadlessHost>(options, name);
+    }
+    bool useTerminal = options.terminal || (!HasDisplay() && TerminalHost::Usable(&error));
+    if (!useTerminal) {
+        auto window = std::make_unique<WindowHost>(options, name);
+        if (window->Open(&error))
+            return window;
+        std::string terminalError;
+        if (!TerminalHost::Usable(&terminalError)) {
+            if (kind == Program::Setup)
+                std::cerr << name << ": no window can be opened here (" << error
+                          << "), and this is no terminal to ask in: give setup's answers with "
+                             "--headless --script FILE\n";
+            else
+                std::cerr << name << ": no window can be opened here (" << error
+                          << "); record the demo headless instead: " << name
+                          << " --headless /SB --frames 4200 --record frames/\n";
+            return nullptr;
+        }
+        std::cerr << name << ": no window can be opened here (" << error
+                  << "): the text screens go to this terminal\n";
+    }
+    if (!TerminalHost::Usable(&error)) {
+        std::cerr << name << ": " << error << '\n';
+        return nullptr;
+    }
+    auto host = std::make_unique<TerminalHost>(options, name);
+    *terminal = host.get();
+    return host;
+}
+
 } // namespace
 
 int HostMain(int argc, char** argv, const char* programName,
              const std::function<void(const HostOptions&)>& program) {
-    const ParseResult parsed = ParseHostOptions(argc, argv);
+    const Program kind =
+        std::string_view(programName) == "setup" ? Program::Setup : Program::Show86;
+    const ParseResult parsed = ParseHostOptions(argc, argv, kind);
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << '\n';
         return 2;
@@ -85,7 +148,7 @@ int HostMain(int argc, char** argv, const char* programName,
     if (options.saveScript && !options.seed)
         options.seed = ClockSeed();
     if (options.help) {
-        std::cout << HostUsage(programName);
+        std::cout << HostUsage(programName, kind);
         return 0;
     }
     if (options.version) {
@@ -99,26 +162,20 @@ int HostMain(int argc, char** argv, const char* programName,
         return 2;
     }
 
-    std::unique_ptr<Session> session;
-    if (options.headless) {
-        session = std::make_unique<HeadlessHost>(options, programName);
-    } else {
-        auto window = std::make_unique<WindowHost>(options, programName);
-        std::string error;
-        if (!window->Open(&error)) {
-            std::cerr << programName << ": no window can be opened here (" << error
-                      << "); record the demo headless instead: " << programName
-                      << " --headless /SB --frames 4200 --record frames/\n";
-            return 1;
-        }
-        session = std::move(window);
-    }
+    TerminalHost* terminal = nullptr;
+    std::unique_ptr<Session> session = ChooseHost(options, programName, kind, &terminal);
+    if (!session)
+        return options.headless ? 2 : 1;
     if (options.script)
         session->UseScript(std::move(script.events));
     std::string error;
     if (!session->Prepare(&error)) {
         std::cerr << programName << ": " << error << '\n';
         return 2;
+    }
+    if (terminal && !terminal->Open(&error)) {
+        std::cerr << programName << ": " << error << '\n';
+        return 1;
     }
 
     pc::MachineConfig config;

@@ -14,6 +14,7 @@ namespace {
 enum class Opt {
     Data,
     Headless,
+    Terminal,
     Script,
     Frames,
     Shot,
@@ -50,6 +51,10 @@ constexpr OptionInfo kOptions[] = {
     {"headless", "",
      "no window and no audio device; virtual time runs as fast as the machine allows",
      Opt::Headless},
+    {"terminal", "",
+     "text screens in this terminal (ANSI colours, raw keys); the default without a display "
+     "when stdin is a terminal",
+     Opt::Terminal},
     {"script", "FILE", "scripted input", Opt::Script},
     {"frames", "N", "end the run after frame N has been displayed", Opt::Frames},
     {"shot", "N:FILE", "write displayed frame N as a PNG (repeatable)", Opt::Shot},
@@ -83,6 +88,17 @@ constexpr OptionInfo kOptions[] = {
     {"help", "", "show this help and exit", Opt::Help},
     {"version", "", "show the version and exit", Opt::Version},
 };
+
+// The options of show86 alone: setup plays no sound, runs no part and draws no random numbers,
+// and a recording or a saved script of its dialogue would keep nothing a --script does not.
+constexpr Opt kShow86Only[] = {Opt::Record,       Opt::Wav,         Opt::FrameLog,
+                               Opt::FrameLogStep, Opt::Seed,        Opt::Part,
+                               Opt::SaveScript,   Opt::AudioBuffer, Opt::PresentLog};
+
+bool Takes(Program kind, Opt id) {
+    return kind == Program::Show86 ||
+           std::find(std::begin(kShow86Only), std::end(kShow86Only), id) == std::end(kShow86Only);
+}
 
 const OptionInfo* FindOption(std::string_view name) {
     for (const OptionInfo& o : kOptions) {
@@ -182,6 +198,7 @@ struct Parser {
             break;
         }
         case Opt::Headless:
+        case Opt::Terminal:
         case Opt::Fullscreen:
         case Opt::IntegerScale:
         case Opt::Help:
@@ -193,6 +210,7 @@ struct Parser {
     void SetFlag(Opt id) {
         switch (id) {
         case Opt::Headless: opts.headless = true; break;
+        case Opt::Terminal: opts.terminal = true; break;
         case Opt::Fullscreen: opts.fullscreen = true; break;
         case Opt::IntegerScale: opts.integerScale = true; break;
         case Opt::Help: opts.help = true; break;
@@ -206,7 +224,8 @@ bool StartsWithDashes(std::string_view s) { return s.size() >= 2 && s[0] == '-' 
 
 } // namespace
 
-ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string>& args) {
+ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string>& args,
+                             Program kind) {
     Parser p{program, {}};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -228,6 +247,9 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
         const OptionInfo* o = FindOption(name);
         if (!o)
             return {p.opts, p.Fail("unknown option '--" + std::string(name) + "' (try --help)")};
+        if (!Takes(kind, o->id))
+            return {p.opts, p.Fail("option '--" + std::string(name) +
+                                   "' is show86's, not setup's (try --help)")};
         std::string dashed = "--" + std::string(name);
         if (o->arg.empty()) {
             if (eq != std::string_view::npos)
@@ -251,14 +273,14 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
     return {p.opts, {}};
 }
 
-ParseResult ParseHostOptions(int argc, const char* const* argv) {
+ParseResult ParseHostOptions(int argc, const char* const* argv, Program kind) {
     std::string_view program = argc > 0 && argv[0] ? argv[0] : "host";
     if (size_t slash = program.find_last_of("/\\"); slash != std::string_view::npos)
         program.remove_prefix(slash + 1);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    return ParseHostOptions(program, args);
+    return ParseHostOptions(program, args, kind);
 }
 
 bool RecordTargetIsVideo(std::string_view path) {
@@ -270,11 +292,12 @@ bool RecordTargetIsVideo(std::string_view path) {
     return ext == ".mp4" || ext == ".mkv";
 }
 
-std::string WindowKeysHelp() {
+std::string WindowKeysHelp(Program kind) {
     std::string text = "Keys in the window:\n";
     for (const WindowKey& k : kWindowKeys)
-        text += "  " + std::string(k.keys) + std::string(18 - k.keys.size(), ' ') +
-                std::string(k.effect) + "\n";
+        if (kind == Program::Show86 || k.setup)
+            text += "  " + std::string(k.keys) + std::string(18 - k.keys.size(), ' ') +
+                    std::string(k.effect) + "\n";
     return text;
 }
 
@@ -288,7 +311,15 @@ std::string FilesHelp() {
            ScreenshotFolder(std::getenv).string() + "\n";
 }
 
-std::string HostUsage(std::string_view program) {
+std::string TerminalKeysHelp(Program kind) {
+    if (kind == Program::Setup)
+        return "In the terminal, keys are typed as on the PC; Ctrl+C ends the run.\n";
+    return "In the terminal, keys are typed as on the PC (Space clicks the mouse button too);\n"
+           "graphics need a window or --headless: there the page says so, Esc leaves the menu\n"
+           "(a key held with a click) and Ctrl+C ends the run.\n";
+}
+
+std::string HostUsage(std::string_view program, Program kind) {
     auto synopsis = [](const OptionInfo& o) {
         std::string s = "--" + std::string(o.name);
         if (!o.arg.empty())
@@ -297,20 +328,36 @@ std::string HostUsage(std::string_view program) {
     };
     size_t width = 0;
     for (const OptionInfo& o : kOptions)
-        width = std::max(width, synopsis(o).size());
+        if (Takes(kind, o.id))
+            width = std::max(width, synopsis(o).size());
 
     std::string text = "usage: " + std::string(program) + " [options] [DOS parameters]\n";
     text += "Parameters not starting with --, and all after a lone --, go to the demo unchanged.\n";
+    if (kind == Program::Setup)
+        text = "usage: " + std::string(program) +
+               " [options]\n"
+               "Asks for the Sound Blaster's model, IRQ, port and DMA channel and writes them to\n"
+               "TAC.CFG, where show86 reads them.\n";
     text += "Options (--opt VALUE or --opt=VALUE):\n";
     for (const OptionInfo& o : kOptions) {
+        if (!Takes(kind, o.id))
+            continue;
         std::string s = synopsis(o);
         text += "  " + s + std::string(width - s.size() + 2, ' ') + std::string(o.help) + "\n";
     }
+    if (kind == Program::Setup)
+        return text +
+               "Headless, the answers come from --script: setup waits for keys, and without a\n"
+               "script none can come (\"10 key Space\", then \"type 1\" and so on, a line a "
+               "question).\n"
+               "-h and -? show this help too.\n" +
+               FilesHelp() + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
     text += FilesHelp();
-    text += WindowKeysHelp();
+    text += WindowKeysHelp(kind);
+    text += TerminalKeysHelp(kind);
     return text;
 }
 

@@ -3,7 +3,8 @@
 // Parameters that begin with "--" belong to the host; every other parameter is a DOS parameter
 // and reaches the demo unchanged and in its original order. A bare "--" ends the host's
 // options: everything after it is passed to the demo as-is. "-h" and "-?" ask for the help, as
-// "--help" does (the demo's own list of its options is "/H").
+// "--help" does (the demo's own list of its options is "/H"). Each program takes the options
+// that apply to it: setup has no sound, no parts and no random numbers.
 #pragma once
 
 #include "host/host_build.h"
@@ -24,9 +25,13 @@ struct ShotRequest {
     bool operator==(const ShotRequest&) const = default;
 };
 
+// The two programs of the host.
+enum class Program { Show86, Setup };
+
 struct HostOptions {
     std::optional<std::string> data;       // --data DIR
     bool headless = false;                 // --headless
+    bool terminal = false;                 // --terminal
     std::optional<std::string> script;     // --script FILE
     std::optional<uint64_t> frames;        // --frames N
     std::vector<ShotRequest> shots;        // --shot N:FILE, in command-line order
@@ -57,12 +62,14 @@ struct ParseResult {
     std::string error;
 };
 
-// Parses args (without the program name). program is used only in error messages.
-// When an option is given more than once the last value wins, except --shot, which collects.
-ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string>& args);
+// Parses args (without the program name) as `kind` takes them; `program` names it in error
+// messages. When an option is given more than once the last value wins, except --shot, which
+// collects. An option of the other program only is refused as such.
+ParseResult ParseHostOptions(std::string_view program, const std::vector<std::string>& args,
+                             Program kind = Program::Show86);
 
 // Same, for main()'s arguments; the program name is the file-name part of argv[0].
-ParseResult ParseHostOptions(int argc, const char* const* argv);
+ParseResult ParseHostOptions(int argc, const char* const* argv, Program kind = Program::Show86);
 
 // True when a --record target names a video file (.mp4 or .mkv, any case) rather than a
 // directory of numbered PNGs.
@@ -73,25 +80,29 @@ bool RecordTargetIsVideo(std::string_view path);
 struct WindowKey {
     std::string_view keys;
     std::string_view effect;
+    bool setup; // the key means something for setup too (it has no mouse and no sound)
 };
 inline constexpr WindowKey kWindowKeys[] = {
-    {"click", "capture the mouse: it steers the UFO (that click is not passed on)"},
-    {"Ctrl+F10", "release the mouse (a middle click or leaving the window too)"},
-    {"Pause", "pause time, sound and picture; Pause again goes on"},
-    {"F9", "sound off / on"},
-    {"F10, F11", "sound quieter, louder"},
-    {"F12", "screenshot (4:3 PNG) into the screenshots folder"},
-    {"Alt+Enter", "fullscreen / window"},
+    {"click", "capture the mouse: it steers the UFO (that click is not passed on)", false},
+    {"Ctrl+F10", "release the mouse (a middle click or leaving the window too)", false},
+    {"Pause", "pause time, sound and picture; Pause again goes on", true},
+    {"F9", "sound off / on", false},
+    {"F10, F11", "sound quieter, louder", false},
+    {"F12", "screenshot (4:3 PNG) into the screenshots folder", true},
+    {"Alt+Enter", "fullscreen / window", true},
 };
 
-// "Keys in the window:" and one line per key.
-std::string WindowKeysHelp();
+// "Keys in the window:" and one line per key of `kind`'s.
+std::string WindowKeysHelp(Program kind = Program::Show86);
 
 // Where the programs' settings and the window's screenshots go, as found for this user.
 std::string FilesHelp();
 
-// The --help text: a usage line, one line per option, where the files go, then the keys of the
-// window.
-std::string HostUsage(std::string_view program);
+// What the terminal host does with the keys, for --help.
+std::string TerminalKeysHelp(Program kind = Program::Show86);
+
+// The --help text of `kind`: a usage line, one line per option it takes, where the files go,
+// then the keys of the window and of the terminal.
+std::string HostUsage(std::string_view program, Program kind = Program::Show86);
 
 } // namespace host

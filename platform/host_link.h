@@ -107,6 +107,14 @@ void TextPage(uint8_t chars[2000], uint8_t attributes[2000]);
 bool DisplayIsText(); // the VGA is in the 80x25 text mode
 std::string TextPageUtf8();
 
+// The hardware cursor on that page: its cell, and whether it is seen there (the CRTC's
+// cursor-off bit clear, its start line not below its end line, its place inside the page).
+struct TextCursorState {
+    int column = 0, row = 0;
+    bool shown = false;
+};
+TextCursorState TextCursor();
+
 // ---- Audio: the one mixer of the kit's music and the driver's voices ----------------------
 
 inline constexpr uint32_t kMixRate = 44100; // output: 16-bit stereo

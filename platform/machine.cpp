@@ -112,6 +112,20 @@ void TextPage(uint8_t chars[2000], uint8_t attributes[2000]) {
 
 bool DisplayIsText() { return M().vga.mode == VideoMode::Text80; }
 
+TextCursorState TextCursor() {
+    const VgaState& v = M().vga;
+    const uint16_t at = static_cast<uint16_t>(v.crtc[0x0E] << 8 | v.crtc[0x0F]);
+    const int offset = (at - CrtcStartAddress()) & 0x3FFF;
+    const int start = v.crtc[0x0A] & 0x1F, end = v.crtc[0x0B] & 0x1F;
+    TextCursorState cursor;
+    cursor.shown = (v.crtc[0x0A] & 0x20) == 0 && start <= end && offset < 2000;
+    if (offset < 2000) {
+        cursor.column = offset % 80;
+        cursor.row = offset / 80;
+    }
+    return cursor;
+}
+
 std::string TextPageUtf8() {
     uint8_t chars[2000], attributes[2000];
     TextPage(chars, attributes);

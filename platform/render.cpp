@@ -4,6 +4,7 @@
 // read as it stands at the retrace.
 #include "platform/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/font.h"
@@ -124,6 +125,18 @@ void RenderPlanar(FrameImage& out, LinePalette& pal, int pixelsPerLine) {
 }
 
 } // namespace
+
+void RenderTextColours(uint32_t out[25][16]) {
+    static LinePalette pal;
+    const Machine& m = M();
+    pal.Start(m.frameDac);
+    const int cellHeight = (m.frameMaxScan & 0x1F) + 1;
+    for (int row = 0; row < 25; ++row) {
+        pal.AdvanceTo(std::min(row * cellHeight + cellHeight / 2, 399));
+        for (int i = 0; i < 16; ++i)
+            out[row][i] = pal.rgb[m.vga.attrPalette[i]] & 0xFFFFFF;
+    }
+}
 
 void RenderFrame(FrameImage& out) {
     static LinePalette pal;

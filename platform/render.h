@@ -28,6 +28,13 @@ struct FrameImage {
 // Renders the frame that was just finished. Call only from Host::FrameDone.
 void RenderFrame(FrameImage& out);
 
+// The 16 colours of the text attribute byte (0xRRGGBB) on each of the 25 character rows of the
+// frame just finished, as RenderFrame paints them at the row's middle scan line: through the
+// attribute controller's palette into the DAC, with the DAC changes made while the beam drew
+// the frame. A row below the picture (a taller character cell) takes the last line's colours.
+// Call only from Host::FrameDone.
+void RenderTextColours(uint32_t out[25][16]);
+
 inline uint8_t Dac6To8(uint8_t c) { return static_cast<uint8_t>((c * 255 + 31) / 63); }
 
 } // namespace pc

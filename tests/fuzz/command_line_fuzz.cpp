@@ -1,5 +1,5 @@
-// Both command lines: the host's options (the input split at NUL bytes into arguments) and
-// the demo's DOS parameters (the input as the command tail).
+// Both command lines: the host's options of either program (the input split at NUL bytes
+// into arguments) and the demo's DOS parameters (the input as the command tail).
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             args.back() += static_cast<char>(data[i]);
     }
     host::ParseHostOptions("show86", args);
+    host::ParseHostOptions("setup", args, host::Program::Setup);
     const std::string tail(reinterpret_cast<const char*>(data), size);
     fuzz::RunOnFile("UNUSED", nullptr, 0, [&] {
         pc::SetCommandTail(tail);

@@ -28,13 +28,15 @@ HostOptions ParseOk(const Args& args) {
 }
 
 TEST(HostOptions, EveryOptionReachesItsFieldAndDosArgsKeepTheirOrder) {
-    HostOptions o = ParseOk(Words("/SB --data pack --headless /slow --script in.txt --frames 0 "
-                                  "--shot 10:a.png --shot 7:C:/b.png --record out.mkv "
-                                  "--wav mix.wav --text-dump page.txt --fullscreen --scale 3 "
-                                  "--seed 4294967295 --part 15 --help --version foo"));
+    HostOptions o =
+        ParseOk(Words("/SB --data pack --headless --terminal /slow --script in.txt --frames 0 "
+                      "--shot 10:a.png --shot 7:C:/b.png --record out.mkv "
+                      "--wav mix.wav --text-dump page.txt --fullscreen --scale 3 "
+                      "--seed 4294967295 --part 15 --help --version foo"));
     HostOptions want;
     want.data = "pack";
     want.headless = true;
+    want.terminal = true;
     want.script = "in.txt";
     want.frames = 0;
     want.shots = {{10, "a.png"}, {7, "C:/b.png"}}; // order kept; the first ':' separates
@@ -159,26 +161,13 @@ TEST(HostOptions, RecordTargetKind) {
 TEST(HostOptions, UsageHasOneLinePerOption) {
     std::string usage = HostUsage("show86");
     EXPECT_NE(usage.find("show86"), std::string::npos);
-    const char* options[] = {"--data DIR",
-                             "--headless",
-                             "--script FILE",
-                             "--frames N",
-                             "--shot N:FILE",
-                             "--record DIR",
-                             "--wav FILE",
-                             "--text-dump FILE",
-                             "--frame-log FILE",
-                             "--frame-log-step N",
-                             "--fullscreen",
-                             "--scale N",
-                             "--seed N",
-                             "--part N",
-                             "--save-script FILE",
-                             "--audio-buffer N",
-                             "--integer-scale",
-                             "--present-log FILE",
-                             "--help",
-                             "--version"};
+    const char* options[] = {
+        "--data DIR",       "--headless",       "--terminal",         "--script FILE",
+        "--frames N",       "--shot N:FILE",    "--record DIR",       "--wav FILE",
+        "--text-dump FILE", "--frame-log FILE", "--frame-log-step N", "--fullscreen",
+        "--scale N",        "--seed N",         "--part N",           "--save-script FILE",
+        "--audio-buffer N", "--integer-scale",  "--present-log FILE", "--help",
+        "--version"};
     std::istringstream lines(usage);
     std::vector<std::string> optionLines;
     for (std::string line; std::getline(lines, line);) {
@@ -193,6 +182,35 @@ TEST(HostOptions, UsageHasOneLinePerOption) {
         EXPECT_NE(optionLines[i].find_first_not_of(' ', synopsis.size()), std::string::npos)
             << optionLines[i];
     }
+}
+
+// setup takes the options that mean something for it, and says of show86's that they are
+// show86's; its help lists its own only, and of the window's keys those it has use for.
+TEST(HostOptions, SetupTakesItsOwnOptions) {
+    const ParseResult ok = ParseHostOptions(
+        "setup", Words("--data d --terminal --script s --frames 9 --shot 3:a.png --text-dump t"),
+        Program::Setup);
+    EXPECT_EQ(ok.error, "");
+    EXPECT_TRUE(ok.opts.terminal);
+    EXPECT_EQ(ok.opts.frames, 9u);
+    const std::string usage = HostUsage("setup", Program::Setup);
+    for (const char* option : {"--record", "--wav", "--frame-log", "--frame-log-step", "--seed",
+                               "--part", "--save-script", "--audio-buffer", "--present-log"}) {
+        EXPECT_EQ(ParseHostOptions("setup", {option, "1"}, Program::Setup).error,
+                  "setup: option '" + std::string(option) +
+                      "' is show86's, not setup's (try --help)");
+        EXPECT_EQ(ParseHostOptions("show86", {option, "1"}).error.find("setup"), std::string::npos)
+            << option;
+        EXPECT_EQ(usage.find("  " + std::string(option) + " "), std::string::npos) << option;
+    }
+    for (const char* option : {"--data DIR", "--headless", "--terminal", "--script FILE",
+                               "--frames N", "--shot N:FILE", "--text-dump FILE", "--help"})
+        EXPECT_NE(usage.find("  " + std::string(option) + " "), std::string::npos) << option;
+    EXPECT_EQ(usage.find("DOS parameters"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("/H"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("mouse"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("F9"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  F12 "), std::string::npos) << usage;
 }
 
 } // namespace
