@@ -54,7 +54,10 @@ constexpr OptionInfo kOptions[] = {
      "write every displayed frame as a numbered PNG and the audio as audio.wav (or a .mp4/.mkv "
      "file through ffmpeg)",
      Opt::Record},
-    {"wav", "FILE", "write the mixed audio as a 16-bit stereo WAV", Opt::Wav},
+    {"wav", "FILE",
+     "write the mixed audio as a 16-bit stereo WAV; '-' streams it to stdout (the program's "
+     "own text then goes to stderr)",
+     Opt::Wav},
     {"text-dump", "FILE", "at the end, write the displayed 80x25 text page as UTF-8",
      Opt::TextDump},
     {"frame-log", "FILE",
@@ -293,6 +296,8 @@ std::string HostUsage(std::string_view program) {
         std::string s = synopsis(o);
         text += "  " + s + std::string(width - s.size() + 2, ' ') + std::string(o.help) + "\n";
     }
+    text += "A pipe or a device named as an output is written into, never replaced; '-' is\n"
+            "stdout.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
