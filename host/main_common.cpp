@@ -97,6 +97,7 @@ int HostMain(int argc, char** argv, const char* programName,
     std::unique_ptr<Session> session;
     if (options.headless) {
         session = std::make_unique<HeadlessHost>(options, programName);
+        InstallStopSignals(); // the window host ends on them through the window's quit event
     } else {
         auto window = std::make_unique<WindowHost>(options, programName);
         std::string error;

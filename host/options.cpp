@@ -297,7 +297,7 @@ std::string HostUsage(std::string_view program) {
         text += "  " + s + std::string(width - s.size() + 2, ' ') + std::string(o.help) + "\n";
     }
     text += "A pipe or a device named as an output is written into, never replaced; '-' is\n"
-            "stdout.\n";
+            "stdout. SIGINT and SIGTERM end a headless run with every output finished.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";

@@ -2,6 +2,7 @@
 // recording and the text dump.
 #include "host/session.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The signal that asked the run to end, 0 while none has; set by the handler, read at the next
+// frame hand-off.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void NoteStopSignal(int signal) { gStopSignal = signal; }
+
 // "x.avi", "clip.webm": a name that ends in an extension names a file, not a folder of frames.
 bool NamesAFile(const std::string& path) {
     if (path.ends_with('/'))
@@ -29,6 +36,16 @@ bool NamesAFile(const std::string& path) {
 }
 
 } // namespace
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal ends the process at once, as it would have without the handler.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 Session::Session(const HostOptions& options, std::string programName)
     : options_(options), programName_(std::move(programName)),
@@ -246,6 +263,10 @@ void Session::FrameDone(uint64_t number) {
         frameLog_.Write(number, Picture());
     if (options_.frames && number >= *options_.frames)
         throw pc::ProgramEnd{0, "frame " + std::to_string(number) + " displayed: run ended"};
+    if (const int signal = gStopSignal; signal != 0)
+        throw pc::ProgramEnd{128 + signal, std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                               " after frame " + std::to_string(number) +
+                                               ": run ended"};
     for (const uint8_t scan : pendingBreaks_)
         SendKeyUp(scan);
     pendingBreaks_.clear();

@@ -23,6 +23,11 @@
 
 namespace host {
 
+// SIGINT and SIGTERM end the run at the next frame hand-off as --frames does, every output
+// finished, with the exit code 128 + the signal's number; a second one ends the process at
+// once. For the headless host: the window host has its own (the window's quit event).
+void InstallStopSignals();
+
 class Session : public pc::Host {
 public:
     Session(const HostOptions& options, std::string programName);

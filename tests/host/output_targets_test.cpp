@@ -194,4 +194,111 @@ TEST_F(OutputTargets, WhatCannotBeWrittenIsRefusedBeforeTheRun) {
     EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "folder", "ro"}));
 }
 
+// The program started in a process group of its own, as a shell starts a job.
+pid_t Start(const std::string& command) {
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Waits for the exit code; -1 when the process does not end within a minute (then killed).
+int Wait(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 600; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(100ms);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// Waits until done() holds; false after two minutes.
+template <typename Done> bool WaitFor(Done done) {
+    for (int i = 0; i < 1200 && !done(); ++i)
+        std::this_thread::sleep_for(100ms);
+    return done();
+}
+
+size_t Count(const fs::path& folder) {
+    std::error_code ec;
+    size_t n = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        ++n;
+    return n;
+}
+
+TEST_F(OutputTargets, SigintAndSigtermEndTheRunWithEveryOutputFinished) {
+    for (const auto& [signal, code] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        const fs::path dir = work / std::to_string(signal), frames = dir / "frames";
+        fs::create_directories(dir);
+        // No frame limit: the run goes on until the signal comes.
+        const pid_t pid =
+            Start("exec " +
+                  Show86("/SB --record " + frames.string() + " --wav " + (dir / "a.wav").string() +
+                         " --text-dump " + (dir / "t.txt").string() + " >" +
+                         (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string()));
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitFor([&] { return Count(frames) > 40; }));
+        kill(pid, signal);
+        ASSERT_EQ(Wait(pid), code) << ReadAll(dir / "err.txt");
+        EXPECT_NE(ReadAll(dir / "err.txt").find(" after frame "), std::string::npos);
+
+        std::vector<fs::path> pngs;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+            if (entry.path().extension() == ".png")
+                pngs.push_back(entry.path());
+        }
+        for (const fs::path& png : pngs) {
+            std::vector<uint32_t> pixels;
+            int w = 0, h = 0;
+            EXPECT_TRUE(host::ReadPngRgb(png.string(), pixels, w, h)) << png;
+        }
+        // The sound of every recorded frame, with sizes that match the file, and the same
+        // in the recording's own audio.wav.
+        const std::string wav = ReadAll(dir / "a.wav");
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(Get32(wav, 4), wav.size() - 8);
+        EXPECT_EQ(Get32(wav, 40), wav.size() - 44);
+        EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4 / 44100,
+                    static_cast<double>(pngs.size()) / 70.086, 0.02);
+        EXPECT_TRUE(ReadAll(frames / "audio.wav") == wav);
+        const std::string text = ReadAll(dir / "t.txt");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25) << text;
+    }
+}
+
+TEST_F(OutputTargets, CtrlCAtTheTerminalFinishesAVideo) {
+    if (std::system("command -v ffprobe >/dev/null") != 0)
+        GTEST_SKIP() << "ffmpeg is not installed: nothing to record with";
+    const fs::path video = work / "v.mkv";
+    const pid_t pid =
+        Start("exec " + Show86("/SB --record " + video.string() + " >" +
+                               (work / "out.txt").string() + " 2>" + (work / "err.txt").string()));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        std::error_code ec;
+        return fs::file_size(video.string() + ".video.mkv.tmp", ec) > 20000 && !ec;
+    }));
+    kill(-pid, SIGINT); // to the whole job, as the terminal sends it
+    ASSERT_EQ(Wait(pid), 130) << ReadAll(work / "err.txt");
+    const RunResult probe =
+        RunShell("ffprobe -v error -show_entries stream=codec_type -of compact " + video.string(),
+                 work / "probe.txt");
+    EXPECT_NE(probe.out.find("codec_type=video"), std::string::npos) << probe.err;
+    EXPECT_NE(probe.out.find("codec_type=audio"), std::string::npos) << probe.err;
+    EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
+    EXPECT_FALSE(fs::exists(video.string() + ".audio.wav.tmp"));
+}
+
 } // namespace
