@@ -15,6 +15,7 @@ find_package(PNG REQUIRED)
 
 add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/options.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/output_file.cpp
   ${ORV_HOST_COMMON_ROOT}/host/script.cpp
   ${ORV_HOST_COMMON_ROOT}/host/script_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frame_scaler.cpp
@@ -38,6 +39,8 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/script_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/png_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/wav_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/output_file_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/script_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frame_scaler_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp

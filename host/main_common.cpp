@@ -15,8 +15,8 @@
 
 #include "host/headless_host.h"
 #include "host/options.h"
-#include "host/user_dirs.h"
 #include "host/terminal_host.h"
+#include "host/user_dirs.h"
 #include "host/window_host.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -166,6 +166,8 @@ int HostMain(int argc, char** argv, const char* programName,
     std::unique_ptr<Session> session = ChooseHost(options, programName, kind, &terminal);
     if (!session)
         return options.headless ? 2 : 1;
+    if (options.headless)
+        InstallStopSignals(); // the window and terminal hosts end on them in their own ways
     if (options.script)
         session->UseScript(std::move(script.events));
     std::string error;

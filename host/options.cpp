@@ -62,7 +62,10 @@ constexpr OptionInfo kOptions[] = {
      "write every displayed frame as a numbered PNG and the audio as audio.wav (or a .mp4/.mkv "
      "file through ffmpeg)",
      Opt::Record},
-    {"wav", "FILE", "write the mixed audio as a 16-bit stereo WAV", Opt::Wav},
+    {"wav", "FILE",
+     "write the mixed audio as a 16-bit stereo WAV; '-' streams it to stdout (the program's "
+     "own text then goes to stderr)",
+     Opt::Wav},
     {"text-dump", "FILE", "at the end, write the displayed 80x25 text page as UTF-8",
      Opt::TextDump},
     {"frame-log", "FILE",
@@ -352,6 +355,8 @@ std::string HostUsage(std::string_view program, Program kind) {
                "question).\n"
                "-h and -? show this help too.\n" +
                FilesHelp() + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
+    text += "A pipe or a device named as an output is written into, never replaced; '-' is\n"
+            "stdout. SIGINT and SIGTERM end a headless run with every output finished.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <png.h>
 
+#include "host/output_file.h"
+
 namespace host {
 namespace {
 
@@ -36,19 +38,39 @@ bool Write(const std::string& path, const uint32_t* pixels, int width, int heigh
     image.height = static_cast<png_uint_32>(height);
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
 
-    // libpng's simplified API closes the file and deletes it itself when writing fails.
-    const std::string tmp = path + ".tmp";
-    if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), 0, nullptr)) {
-        std::string reason = image.message;
-        png_image_free(&image);
-        std::remove(tmp.c_str());
-        return Fail(error, "cannot write '" + tmp + "': " + reason);
+    const OutputWay way = HowToWrite(path);
+    if (way == OutputWay::Replace) {
+        // libpng's simplified API closes the file and deletes it itself when writing fails:
+        // used only for a file of our own.
+        const std::string tmp = OpenName(path, way);
+        if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), 0, nullptr)) {
+            std::string reason = image.message;
+            png_image_free(&image);
+            std::remove(tmp.c_str());
+            return Fail(error, "cannot write '" + tmp + "': " + reason);
+        }
+        std::string reason;
+        if (!FinishOutput(path, way, true, &reason))
+            return Fail(error, reason);
+        return true;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string reason = std::strerror(errno);
-        std::remove(tmp.c_str());
-        return Fail(error, "cannot rename '" + tmp + "' to '" + path + "': " + reason);
+    // A pipe, a device or standard output: written into, never removed.
+    std::FILE* file = way == OutputWay::StandardOutput ? stdout : std::fopen(path.c_str(), "wb");
+    if (!file)
+        return Fail(error, "cannot open '" + path + "': " + std::strerror(errno));
+    bool ok = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+    std::string reason = ok ? "" : image.message;
+    png_image_free(&image);
+    if (std::fflush(file) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
     }
+    if (file != stdout && std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (!ok)
+        return Fail(error, "cannot write '" + path + "': " + reason);
     return true;
 }
 

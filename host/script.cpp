@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <span>
 
@@ -335,9 +334,20 @@ ScriptResult LoadScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path, ec))
         return {{}, "cannot read script '" + path + "'", {}, {}};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with a bound, so that a device or a pipe that never ends (/dev/zero) is refused
+    // instead of read for ever.
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad())
         return {{}, "cannot read script '" + path + "'", {}, {}};
+    if (text.size() > kMaxScriptBytes)
+        return {{},
+                "script '" + path + "' is longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                    " MiB: not a script",
+                {},
+                {}};
     return Parse(text, [&](size_t line) { return path + ":" + std::to_string(line) + ": "; });
 }
 

@@ -91,7 +91,12 @@ struct ScriptResult {
 // Errors read "line N: message".
 ScriptResult ParseScript(std::string_view text);
 
-// Errors read "PATH:N: message", or say the file could not be read.
+// The longest script LoadScript reads: about four hours of a saved window run that moves the
+// mouse at every frame.
+inline constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
+// Errors read "PATH:N: message", or say the file could not be read or is longer than
+// kMaxScriptBytes (a device or a pipe that does not end).
 ScriptResult LoadScript(const std::string& path);
 
 } // namespace host

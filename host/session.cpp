@@ -2,11 +2,13 @@
 // recording and the text dump.
 #include "host/session.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <unistd.h>
 
+#include "host/output_file.h"
 #include "host/png_writer.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -16,36 +18,34 @@ namespace host {
 
 namespace {
 
-// The folder a file is to be written in must exist, so that a run never ends with its
-// output half written or missing.
-bool ParentExists(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::absolute(path, ec).parent_path();
-    return !ec && std::filesystem::is_directory(parent, ec);
-}
+namespace fs = std::filesystem;
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            std::remove(temp.c_str());
-            *error = "cannot write '" + path + "'";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        *error = "cannot write '" + path + "': " + ec.message();
+// The signal that asked the run to end, 0 while none has; set by the handler, read at the next
+// frame hand-off.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void NoteStopSignal(int signal) { gStopSignal = signal; }
+
+// "x.avi", "clip.webm": a name that ends in an extension names a file, not a folder of frames.
+bool NamesAFile(const std::string& path) {
+    if (path.ends_with('/'))
         return false;
-    }
-    return true;
+    const std::string name = fs::path(path).filename().string();
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
 }
 
 } // namespace
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal ends the process at once, as it would have without the handler.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 Session::Session(const HostOptions& options, std::string programName)
     : options_(options), programName_(std::move(programName)),
@@ -69,49 +69,84 @@ bool Session::Prepare(std::string* error) {
         }
         events_ = std::move(script.events);
     }
-    for (const ShotRequest& shot : options_.shots)
-        if (!ParentExists(shot.path)) {
-            *error = "cannot write shot '" + shot.path + "': its folder does not exist";
-            return false;
-        }
+    if (!CheckOutputs(error))
+        return false;
     if (options_.frameLog && !frameLog_.Open(*options_.frameLog, error))
         return false;
-    if (options_.saveScript && !ParentExists(*options_.saveScript)) {
-        *error = "cannot save the script '" + *options_.saveScript + "': its folder does not exist";
-        return false;
-    }
     if (options_.saveScript)
         inputLog_.entries.reserve(4096);
-    if (options_.textDump && !ParentExists(*options_.textDump)) {
-        *error = "cannot write text dump '" + *options_.textDump + "': its folder does not exist";
+    if (options_.record && !StartRecording(error))
         return false;
-    }
-    if (options_.record) {
-        if (RecordTargetIsVideo(*options_.record)) {
-            if (!ParentExists(*options_.record)) {
-                *error = "cannot record '" + *options_.record + "': its folder does not exist";
-                return false;
-            }
-            return video_.Start(*options_.record, error) && PrepareRest(error);
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(*options_.record, ec);
-        if (ec || !std::filesystem::is_directory(*options_.record, ec)) {
-            *error = "cannot record into '" + *options_.record + "': not a folder";
-            return false;
-        }
-        recordPngs_ = true;
-    }
-    return PrepareRest(error);
-}
-
-bool Session::PrepareRest(std::string* error) {
-    if (options_.wav && !wav_.Open(*options_.wav, pc::kMixRate, error)) {
-        *error = "cannot write '" + *options_.wav + "': " + *error;
+    if (options_.wav && !wav_.Open(*options_.wav, pc::kMixRate, error))
         return false;
-    }
     DeliverScript(0); // what the script does at frame 0 is there when the program starts
     return true;
+}
+
+// Every output named on the command line is checked before the run, so that none fails only
+// at its end; at most one of them may be standard output, whose text then goes to stderr.
+bool Session::CheckOutputs(std::string* error) {
+    struct Output {
+        std::string what;
+        const std::string& path;
+    };
+    std::vector<Output> outputs;
+    for (const ShotRequest& shot : options_.shots)
+        outputs.push_back({"write shot", shot.path});
+    if (options_.wav)
+        outputs.push_back({"write the WAV", *options_.wav});
+    if (options_.textDump)
+        outputs.push_back({"write text dump", *options_.textDump});
+    if (options_.saveScript)
+        outputs.push_back({"save the script", *options_.saveScript});
+    int onStdout = 0;
+    for (const Output& o : outputs) {
+        if (const std::string problem = OutputProblem(o.path); !problem.empty()) {
+            *error = "cannot " + o.what + " '" + o.path + "': " + problem;
+            return false;
+        }
+        onStdout += IsStandardOutput(o.path) ? 1 : 0;
+    }
+    if (onStdout > 1) {
+        *error = "only one output can go to standard output";
+        return false;
+    }
+    if (onStdout == 1)
+        console_ = &std::cerr;
+    return true;
+}
+
+// --record FILE.mp4|FILE.mkv through ffmpeg, or --record DIR: numbered PNGs and audio.wav.
+// Any other file name is refused rather than guessed at: the video is H.264 with AAC sound,
+// which MP4 and Matroska hold as every player expects, and a container that does not take
+// them would fail only after the whole run had been spent.
+bool Session::StartRecording(std::string* error) {
+    const std::string& target = *options_.record;
+    if (RecordTargetIsVideo(target)) {
+        if (const std::string problem = OutputProblem(target); !problem.empty()) {
+            *error = "cannot record '" + target + "': " + problem;
+            return false;
+        }
+        return video_.Start(target, error);
+    }
+    std::error_code ec;
+    if (target == "-" || (!fs::is_directory(target, ec) && NamesAFile(target))) {
+        *error = "cannot record '" + target +
+                 "': a video is written as .mp4 or .mkv; for PNG frames and audio.wav name a "
+                 "folder (with a trailing '/' if its name has a dot)";
+        return false;
+    }
+    fs::create_directories(target, ec);
+    if (ec || !fs::is_directory(target, ec)) {
+        *error = "cannot record into '" + target + "': " + (ec ? ec.message() : "not a folder");
+        return false;
+    }
+    if (access(target.c_str(), W_OK | X_OK) != 0) {
+        *error = "cannot record into '" + target + "': the folder is not writable";
+        return false;
+    }
+    recordPngs_ = true;
+    return recordWav_.Open((fs::path(target) / "audio.wav").string(), pc::kMixRate, error);
 }
 
 void Session::DeliverScript(uint64_t frame) {
@@ -171,7 +206,7 @@ bool Session::WriteSavedScript(std::string* error) {
     std::optional<uint64_t> end;
     if (displayedAny_)
         end = currentFrame_;
-    return WriteTextFile(*options_.saveScript, ScriptText(inputLog_, start, end), error);
+    return WriteTextOutput(*options_.saveScript, ScriptText(inputLog_, start, end), error);
 }
 
 const pc::FrameImage& Session::Picture() {
@@ -208,6 +243,8 @@ void Session::WriteShots(uint64_t number) {
 void Session::RecordAudio(const int16_t* interleaved, size_t frames) {
     if (wav_.IsOpen())
         wav_.Write(interleaved, frames);
+    if (recordWav_.IsOpen())
+        recordWav_.Write(interleaved, frames);
     if (frameLog_.IsOpen())
         frameLog_.AddAudio(interleaved, frames);
     video_.AddAudio(interleaved, frames);
@@ -226,6 +263,10 @@ void Session::FrameDone(uint64_t number) {
         frameLog_.Write(number, Picture());
     if (options_.frames && number >= *options_.frames)
         throw pc::ProgramEnd{0, "frame " + std::to_string(number) + " displayed: run ended"};
+    if (const int signal = gStopSignal; signal != 0)
+        throw pc::ProgramEnd{128 + signal, std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                               " after frame " + std::to_string(number) +
+                                               ": run ended"};
     for (const uint8_t scan : pendingBreaks_)
         SendKeyUp(scan);
     pendingBreaks_.clear();
@@ -244,9 +285,9 @@ void Session::Stdout(std::string_view bytes) {
         else
             pc::AppendUtf8(out, pc::kCp437ToUnicode[static_cast<uint8_t>(c)]);
     }
-    std::cout << out;
+    *console_ << out;
     if (out.find('\n') != std::string::npos)
-        std::cout.flush();
+        console_->flush();
 }
 
 int Session::HoldFinalPicture(int code) {
@@ -282,24 +323,32 @@ void Session::FileOpening(std::string_view name) {
 }
 
 void Session::Diagnostic(std::string_view line) {
-    std::cout.flush(); // after what the program printed before it
+    console_->flush(); // after what the program printed before it
     std::cerr << programName_ << ": " << line << std::endl;
 }
 
 bool Session::Finish(std::string* error) {
     OnFinish();
-    std::cout.flush();
-    if (options_.saveScript && !WriteSavedScript(error))
-        return false;
-    if (wav_.IsOpen() && !wav_.Close(error))
-        return false;
-    if (!frameLog_.Close(error))
-        return false;
-    if (!video_.Finish(error))
-        return false;
-    if (options_.textDump && !WriteTextFile(*options_.textDump, pc::TextPageUtf8(), error))
-        return false;
-    return true;
+    console_->flush();
+    // Every output is finished even when one of them fails; the first failure is reported.
+    bool ok = true;
+    auto finish = [&](bool done, const std::string& reason) {
+        if (!done && ok)
+            *error = reason;
+        ok = ok && done;
+    };
+    std::string reason;
+    if (options_.saveScript)
+        finish(WriteSavedScript(&reason), reason);
+    if (wav_.IsOpen())
+        finish(wav_.Close(&reason), reason);
+    if (recordWav_.IsOpen())
+        finish(recordWav_.Close(&reason), reason);
+    finish(frameLog_.Close(&reason), reason);
+    finish(video_.Finish(&reason), reason);
+    if (options_.textDump)
+        finish(WriteTextOutput(*options_.textDump, pc::TextPageUtf8(), &reason), reason);
+    return ok;
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 #include "host/host_build.h"
 
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@
 #include "platform/render.h"
 
 namespace host {
+
+// SIGINT and SIGTERM end the run at the next frame hand-off as --frames does, every output
+// finished, with the exit code 128 + the signal's number; a second one ends the process at
+// once. For the headless host: the window host has its own (the window's quit event).
+void InstallStopSignals();
 
 class Session : public pc::Host {
 public:
@@ -71,11 +77,14 @@ protected:
     void SendKeyDown(uint8_t scan, uint8_t ascii);
     void SendKeyUp(uint8_t scan);
     void SendJoystickButton(int button, bool down);
+    // Where the program's own text goes: stdout, or stderr when an output is standard output.
+    std::ostream& Console() const { return *console_; }
     const HostOptions& Options() const { return options_; }
     const std::string& ProgramName() const { return programName_; }
 
 private:
-    bool PrepareRest(std::string* error);
+    bool CheckOutputs(std::string* error);
+    bool StartRecording(std::string* error);
     void DeliverScript(uint64_t frame);
     void WriteShots(uint64_t number);
     void RecordAudio(const int16_t* interleaved, size_t frames);
@@ -94,9 +103,11 @@ private:
     uint64_t renderedFrame_ = UINT64_MAX;
     uint64_t currentFrame_ = 0;
     bool recordPngs_ = false;
+    std::ostream* console_ = &std::cout;
     std::vector<uint8_t> pendingBreaks_; // keys typed last frame, to come up now
     std::vector<int16_t> audio_;         // one frame of mixed samples
     WavWriter wav_;
+    WavWriter recordWav_; // --record DIR: DIR/audio.wav
     FrameLog frameLog_;
     VideoRecorder video_;
 };

@@ -4,9 +4,15 @@
 // stream can stall the other.
 #include "host/video_recorder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/host_link.h"
@@ -15,11 +21,43 @@ namespace host {
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+// Starts ffmpeg with the options (words without spaces) and then the further arguments (file
+// names among them), in a process group of its own: a Ctrl+C at the terminal reaches this
+// program, which ends the run and finishes the video, and not the encoder in the middle of it.
+// With stdinFd >= 0 that descriptor becomes its standard input. -1 on failure.
+pid_t StartFfmpeg(const std::string& ffmpeg, const std::string& options,
+                  const std::vector<std::string>& rest, int stdinFd) {
+    std::vector<std::string> args{ffmpeg};
+    std::istringstream words(options);
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    args.insert(args.end(), rest.begin(), rest.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+bool EndedWell(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -42,7 +80,7 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
     const std::string ffmpeg = FindFfmpeg();
     if (ffmpeg.empty()) {
         *error = "recording a video needs ffmpeg, which is not installed (apt-get install ffmpeg); "
-                 "record PNG frames and a WAV instead: --record DIR --wav FILE";
+                 "record PNG frames and the sound instead: --record DIR (frames and audio.wav)";
         return false;
     }
     path = target;
@@ -50,15 +88,29 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
     audioTemp = target + ".audio.wav.tmp";
     if (!audio.Open(audioTemp, pc::kMixRate, error))
         return false;
-    const std::string command =
-        Quote(ffmpeg) + " -loglevel error -y -f rawvideo -pix_fmt bgra -s 720x400 -r " +
-        std::to_string(1'000'000'000ull) + "/" + std::to_string(pc::kFrameNs) +
-        " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16 -pix_fmt yuv420p -f matroska " +
-        Quote(videoTemp);
-    pipe = popen(command.c_str(), "w");
-    if (!pipe) {
-        *error = "cannot start ffmpeg";
+    auto fail = [&](const std::string& message) {
+        audio.Close(nullptr);
+        std::error_code ec;
+        std::filesystem::remove(audioTemp, ec);
+        *error = message;
         return false;
+    };
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return fail("cannot start ffmpeg: " + std::string(std::strerror(errno)));
+    const std::string rate = std::to_string(1'000'000'000ull) + "/" + std::to_string(pc::kFrameNs);
+    encoder = StartFfmpeg(ffmpeg,
+                          "-loglevel error -y -f rawvideo -pix_fmt bgra -s 720x400 -r " + rate +
+                              " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16"
+                              " -pix_fmt yuv420p -f matroska",
+                          {videoTemp}, fds[0]);
+    close(fds[0]);
+    pipe = encoder < 0 ? nullptr : fdopen(fds[1], "w");
+    if (!pipe) {
+        close(fds[1]);
+        if (encoder >= 0)
+            EndedWell(encoder);
+        return fail("cannot start ffmpeg");
     }
     line.assign(720 * 400, 0);
     active = true;
@@ -88,17 +140,19 @@ bool VideoRecorder::Finish(std::string* error) {
     if (!active)
         return true;
     active = false;
-    const int status = pclose(pipe);
+    std::fclose(pipe);
     pipe = nullptr;
+    bool ok = EndedWell(encoder);
+    encoder = -1;
     // The WAV writer renames its temporary file when closed: write it under our temp name.
     if (!audio.Close(error))
         return false;
-    bool ok = status == 0;
     if (ok) {
-        const std::string command =
-            Quote(FindFfmpeg()) + " -loglevel error -y -i " + Quote(videoTemp) + " -i " +
-            Quote(audioTemp) + " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k " + Quote(path);
-        ok = std::system(command.c_str()) == 0;
+        const pid_t mux = StartFfmpeg(FindFfmpeg(), "-nostdin -loglevel error -y",
+                                      {"-i", videoTemp, "-i", audioTemp, "-map", "0:v", "-map",
+                                       "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", path},
+                                      -1);
+        ok = mux >= 0 && EndedWell(mux);
     }
     std::error_code ec;
     std::filesystem::remove(videoTemp, ec);
@@ -110,9 +164,17 @@ bool VideoRecorder::Finish(std::string* error) {
     return ok;
 }
 
+// A recording that was started and never finished (the run did not start after all) leaves
+// nothing behind.
 VideoRecorder::~VideoRecorder() {
-    if (pipe)
-        pclose(pipe);
+    if (!active)
+        return;
+    std::fclose(pipe);
+    EndedWell(encoder);
+    audio.Close(nullptr);
+    std::error_code ec;
+    std::filesystem::remove(videoTemp, ec);
+    std::filesystem::remove(audioTemp, ec);
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "host/wav_writer.h"
@@ -26,7 +27,8 @@ struct VideoRecorder {
 
     bool active = false;
     std::string path, videoTemp, audioTemp;
-    std::FILE* pipe = nullptr;
+    std::FILE* pipe = nullptr; // ffmpeg's standard input
+    pid_t encoder = -1;
     WavWriter audio;
     std::vector<uint32_t> line; // one frame at 720 x 400
 };

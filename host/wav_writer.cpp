@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace host {
@@ -42,18 +43,32 @@ bool WavWriter::Open(const std::string& target, uint32_t sampleRate, std::string
         return Fail(err, "cannot open '" + target + "': '" + path + "' is still being written");
     if (sampleRate == 0 || sampleRate > 0xFFFFFFFFu / (kChannels * kBytesPerSample))
         return Fail(err, "cannot open '" + target + "': bad sample rate");
+    if (const std::string problem = OutputProblem(target); !problem.empty())
+        return Fail(err, "cannot write '" + target + "': " + problem);
     path = target;
-    tmpPath = target + ".tmp";
+    way = HowToWrite(target);
+    openName = OpenName(target, way);
     dataBytes = 0;
     writeError.clear();
-    file.clear();
-    file.open(tmpPath, std::ios::binary | std::ios::trunc);
+    // Standard output is written through a descriptor of its own, so that closing the WAV
+    // leaves the process's standard output as it was.
+    if (way == OutputWay::StandardOutput) {
+        const int fd = dup(STDOUT_FILENO);
+        file = fd < 0 ? nullptr : fdopen(fd, "wb");
+        if (!file && fd >= 0)
+            close(fd);
+    } else {
+        file = std::fopen(openName.c_str(), "wb");
+    }
     if (!file)
-        return Fail(err, "cannot create '" + tmpPath + "': " + std::strerror(errno));
+        return Fail(err, "cannot create '" + openName + "': " + std::strerror(errno));
+    seekable = IsSeekable(fileno(file));
 
-    // The two size fields stay zero until Close() knows them.
+    // The two size fields stay at their maximum until Close() knows them, so that a stream
+    // that cannot be written at its start again is read to its end.
     uint8_t h[kHeaderBytes] = {};
     std::memcpy(h, "RIFF", 4);
+    Put32(h + 4, 0xFFFFFFFFu);
     std::memcpy(h + 8, "WAVEfmt ", 8);
     Put32(h + 16, 16); // fmt chunk size
     Put16(h + 20, 1);  // PCM
@@ -63,12 +78,13 @@ bool WavWriter::Open(const std::string& target, uint32_t sampleRate, std::string
     Put16(h + 32, kChannels * kBytesPerSample);              // bytes per frame
     Put16(h + 34, 8 * kBytesPerSample);                      // bits per sample
     std::memcpy(h + 36, "data", 4);
-    file.write(reinterpret_cast<const char*>(h), kHeaderBytes);
-    if (!file) {
+    Put32(h + 40, 0xFFFFFFFFu);
+    if (std::fwrite(h, 1, kHeaderBytes, file) != kHeaderBytes) {
         std::string reason = std::strerror(errno);
-        file.close();
-        std::remove(tmpPath.c_str());
-        return Fail(err, "cannot write '" + tmpPath + "': " + reason);
+        std::fclose(file);
+        file = nullptr;
+        FinishOutput(path, way, false, nullptr);
+        return Fail(err, "cannot write '" + openName + "': " + reason);
     }
     return true;
 }
@@ -85,9 +101,7 @@ void WavWriter::Write(const int16_t* interleaved, size_t frames) {
     std::vector<uint8_t> bytes(samples * kBytesPerSample);
     for (size_t i = 0; i < samples; ++i)
         Put16(&bytes[i * 2], static_cast<uint16_t>(interleaved[i]));
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file)
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         writeError = std::string("write failed: ") + std::strerror(errno);
     dataBytes += bytes.size();
 }
@@ -95,27 +109,25 @@ void WavWriter::Write(const int16_t* interleaved, size_t frames) {
 bool WavWriter::Close(std::string* err) {
     if (!IsOpen())
         return Fail(err, "no WAV file is open");
-    if (writeError.empty()) {
+    if (writeError.empty() && seekable) {
         uint8_t size[4];
         Put32(size, static_cast<uint32_t>(36 + dataBytes));
-        file.seekp(4);
-        file.write(reinterpret_cast<const char*>(size), 4);
+        bool ok = std::fseek(file, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file) == 4;
         Put32(size, static_cast<uint32_t>(dataBytes));
-        file.seekp(40);
-        file.write(reinterpret_cast<const char*>(size), 4);
-        file.flush();
-        if (!file)
+        ok = ok && std::fseek(file, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file) == 4;
+        if (!ok)
             writeError = std::string("cannot finish the file: ") + std::strerror(errno);
     }
-    file.close();
-    if (writeError.empty() && file.fail())
+    if (writeError.empty() && std::fflush(file) != 0)
+        writeError = std::string("cannot finish the file: ") + std::strerror(errno);
+    if (std::fclose(file) != 0 && writeError.empty())
         writeError = std::string("cannot close the file: ") + std::strerror(errno);
-    if (writeError.empty() && std::rename(tmpPath.c_str(), path.c_str()) != 0)
-        writeError = "cannot rename to '" + path + "': " + std::strerror(errno);
-    if (!writeError.empty()) {
-        std::remove(tmpPath.c_str());
-        return Fail(err, "'" + tmpPath + "': " + writeError);
-    }
+    file = nullptr;
+    std::string renameError;
+    if (!FinishOutput(path, way, writeError.empty(), &renameError) && writeError.empty())
+        writeError = renameError;
+    if (!writeError.empty())
+        return Fail(err, "'" + openName + "': " + writeError);
     return true;
 }
 

@@ -5,18 +5,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
+
+#include "host/output_file.h"
 
 namespace host {
 
-// Samples go to path + ".tmp" as they arrive; Close() fills in the RIFF and data sizes and
-// renames the file to path, so an unfinished or failed recording never sits at path.
-// The destructor closes a writer that is still open.
+// Samples are written as they arrive. A new name or a regular file is written as path + ".tmp"
+// and Close() fills in the RIFF and data sizes and renames it to path, so an unfinished or
+// failed recording never sits at path. A pipe, a device or standard output ("-") is written
+// into directly with the streaming header of piped WAVs: both sizes at their maximum, which
+// readers take as "up to the end of the stream"; Close() puts the real sizes in only where the
+// target can be written at its start again. The destructor closes a writer that is still open.
 struct WavWriter {
-    std::ofstream file;
+    std::FILE* file = nullptr;
     std::string path;
-    std::string tmpPath;
+    std::string openName; // what was opened: path + ".tmp", path itself, or "/dev/stdout"
+    OutputWay way = OutputWay::Replace;
+    bool seekable = false;
     uint64_t dataBytes = 0;
     std::string writeError; // first failure seen by Write(), reported by Close()
 
@@ -25,7 +32,7 @@ struct WavWriter {
     WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter();
 
-    bool IsOpen() const { return file.is_open(); }
+    bool IsOpen() const { return file != nullptr; }
 
     // Starts a new file. Fails if this writer is already open or the file cannot be created.
     bool Open(const std::string& target, uint32_t sampleRate, std::string* err);
@@ -34,7 +41,7 @@ struct WavWriter {
     void Write(const int16_t* interleaved, size_t frames);
 
     // Finishes the file. Returns false, with the reason in err if it is not null, when any
-    // write failed or the file cannot be completed; the temporary file is removed then.
+    // write failed or the file cannot be completed; a temporary file is removed then.
     bool Close(std::string* err);
 };
 

@@ -409,8 +409,10 @@ void WindowHost::OnFinish() {
         return;
     uint8_t chars[2000], attributes[2000];
     pc::TextPage(chars, attributes);
-    std::fputs(FormatTextPage(chars, attributes, isatty(fileno(stdout)) != 0).c_str(), stdout);
-    std::fflush(stdout);
+    const bool toStdout = &Console() == &std::cout;
+    Console() << FormatTextPage(chars, attributes,
+                                isatty(toStdout ? STDOUT_FILENO : STDERR_FILENO) != 0);
+    Console().flush();
 }
 
 // Frame n is due n frames of virtual time after the frame the pace started from. A picture

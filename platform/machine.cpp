@@ -58,16 +58,19 @@ void MouseReadMotion(int16_t* horizontal, int16_t* vertical) {
     Machine& m = M();
     NoteOtherActivity();
     Advance(m.config.profile.mouseCallNs);
-    // The driver's counters are 16-bit and wrap.
-    *horizontal = static_cast<int16_t>(static_cast<uint16_t>(m.mickeysX));
-    *vertical = static_cast<int16_t>(static_cast<uint16_t>(m.mickeysY));
+    *horizontal = m.mickeysX;
+    *vertical = m.mickeysY;
     m.mickeysX = m.mickeysY = 0;
 }
 
 void InjectMouseMotion(int dx, int dy) {
     Machine& m = M();
-    m.mickeysX += dx;
-    m.mickeysY += dy;
+    // The driver's counters are 16-bit and wrap; a motion larger than they can hold (a host's
+    // or a script's) counts as the largest they can.
+    dx = std::clamp(dx, -32767, 32767);
+    dy = std::clamp(dy, -32767, 32767);
+    m.mickeysX = static_cast<int16_t>(m.mickeysX + dx);
+    m.mickeysY = static_cast<int16_t>(m.mickeysY + dy);
     // The driver's pointer moves one pixel per mickey across and, at the default ratio of
     // 16 mickeys to 8 pixels, one pixel per two mickeys down the screen.
     m.mouseX = static_cast<int16_t>(std::clamp(m.mouseX + dx, 0, 639));

@@ -91,7 +91,7 @@ struct Machine {
     uint8_t port60 = 0;
 
     // Mouse driver and joystick.
-    int32_t mickeysX = 0, mickeysY = 0;
+    int16_t mickeysX = 0, mickeysY = 0; // the driver's motion counters, wrapping
     int16_t mouseX = 320, mouseY = 100;
     int32_t mouseSubY = 0;
     bool mouseLeft = false;

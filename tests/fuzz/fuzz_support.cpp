@@ -27,13 +27,24 @@ public:
     void Diagnostic(std::string_view) override {}
 };
 
+// The process's folder in the temp folder, made at the first input and removed at exit.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder()
+        : path(std::filesystem::temp_directory_path() / ("orv-fuzz-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("orv-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const TempFolder folder;
+    return folder.path;
 }
 
 } // namespace

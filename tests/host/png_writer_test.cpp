@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
+
+#include "tests/support/fifo_reader.h"
 
 namespace host {
 namespace {
@@ -67,8 +70,7 @@ TEST_F(PngFile, FailureLeavesNothingBehind) {
     EXPECT_FALSE(WritePng(PathOf("no/such/dir/a.png"), &pixel, 1, 1, &error));
     EXPECT_NE(error, "");
 
-    // The target is a directory: the image is written, but the final rename fails and the
-    // temporary file must be cleaned up.
+    // The target is a directory: refused, and no temporary file is left.
     const std::string blocked = PathOf("blocked");
     fs::create_directory(blocked);
     error.clear();
@@ -83,6 +85,38 @@ TEST_F(PngFile, FailureLeavesNothingBehind) {
 
     std::vector<fs::path> left{fs::directory_iterator(dir), {}};
     EXPECT_EQ(left, std::vector<fs::path>{blocked});
+}
+
+TEST_F(PngFile, APipeIsWrittenIntoAndKeptWhenTheWriteFails) {
+    const uint32_t pixel = 0xFF123456;
+    std::string error;
+    const std::string pipe = PathOf("shot.png");
+    {
+        test::FifoReader reader(pipe);
+        ASSERT_TRUE(reader.Made());
+        ASSERT_TRUE(WritePng(pipe, &pixel, 1, 1, &error)) << error;
+        std::ofstream(PathOf("copy.png"), std::ios::binary) << reader.Finish();
+    }
+    std::vector<uint32_t> got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPngRgb(PathOf("copy.png"), got, w, h));
+    EXPECT_EQ(got, std::vector<uint32_t>{pixel});
+    EXPECT_TRUE(fs::is_fifo(pipe));
+
+    // A reader that goes away after the first byte: the write fails, and the pipe is neither
+    // replaced nor removed (libpng removes a file it fails to write: never one not ours).
+    fs::remove(pipe);
+    std::vector<uint32_t> noise(640 * 400); // more than a pipe holds, however it is packed
+    uint32_t x = 1;
+    for (uint32_t& p : noise)
+        p = x = x * 1664525u + 1013904223u;
+    std::signal(SIGPIPE, SIG_IGN);
+    test::FifoReader gone(pipe, 1);
+    ASSERT_TRUE(gone.Made());
+    EXPECT_FALSE(WritePng(pipe, noise.data(), 640, 400, &error));
+    gone.Finish();
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_FALSE(fs::exists(pipe + ".tmp"));
 }
 
 TEST_F(PngFile, ReadRejectsMissingAndNonPngFiles) {

@@ -140,7 +140,8 @@ TEST_F(Scenario, AHeadlessRecordingEndsWithTheGoodbyeScreenHeldInSilence) {
     ASSERT_EQ(r.code, 0) << r.out;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(frames))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().extension() == ".png") // the sound is there too, as audio.wav
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     ASSERT_GT(names.size(), 300u);
     // The result lines reach row 17 ("Back to Dad Azor..."), scan lines 272 to 287.
@@ -162,6 +163,7 @@ TEST_F(Scenario, AHeadlessRecordingEndsWithTheGoodbyeScreenHeldInSilence) {
     ASSERT_GT(count, 2u * 44100 * 3);
     EXPECT_TRUE(std::all_of(samples + count - 2 * 44100 * 3, samples + count,
                             [](int16_t v) { return v == 0; }));
+    EXPECT_TRUE(ReadAll(frames / "audio.wav") == audio);
 }
 
 TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
@@ -196,6 +198,19 @@ TEST_F(ScriptFile, ErrorsNameTheFile) {
     std::string missing = (dir / "missing.txt").string();
     EXPECT_EQ(LoadScript(missing).error, "cannot read script '" + missing + "'");
     EXPECT_EQ(LoadScript(dir.string()).error, "cannot read script '" + dir.string() + "'");
+}
+
+TEST_F(ScriptFile, APipeIsReadAndAFileThatDoesNotEndIsRefused) {
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe) << "1 click\n"; });
+    const ScriptResult r = LoadScript(pipe);
+    writer.join();
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.events.size(), 2u);
+
+    EXPECT_EQ(LoadScript("/dev/zero").error,
+              "script '/dev/zero' is longer than 16 MiB: not a script");
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // BIOS teletype and string writes, keyboard, DOS files and memory.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/font.h"
 #include "platform/memory.h"
+#include "platform/mouse.h"
 #include "platform/ports.h"
 #include "tests/support/machine_fixture.h"
 
@@ -87,6 +89,27 @@ TEST_F(BiosDosTest, KeystrokesQueueAndPort60ShowsMakeAndBreak) {
     EXPECT_LT(pc::In(0x60), 0x80);
     pc::InjectKeyUp(0x4B);
     EXPECT_EQ(pc::In(0x60), 0xCB);
+}
+
+TEST_F(BiosDosTest, TheLargestMotionAHostCanGiveStopsAtTheEdgesAndTheCountersLimits) {
+    // A script's "move 2147483647 2147483647", twice: the pointer stops at the screen's edge
+    // and the 16-bit counters hold the largest motion they can, wrapping as they add up.
+    for (int i = 0; i < 2; ++i)
+        pc::InjectMouseMotion(INT_MAX, INT_MAX);
+    pc::MouseStatus status = pc::MouseGetStatus();
+    EXPECT_EQ(status.x, 639);
+    EXPECT_EQ(status.y, 199);
+    int16_t h = 0, v = 0;
+    pc::MouseReadMotion(&h, &v);
+    EXPECT_EQ(h, static_cast<int16_t>(2 * 32767));
+    EXPECT_EQ(v, static_cast<int16_t>(2 * 32767));
+    pc::InjectMouseMotion(INT_MIN, INT_MIN);
+    status = pc::MouseGetStatus();
+    EXPECT_EQ(status.x, 0);
+    EXPECT_EQ(status.y, 0);
+    pc::MouseReadMotion(&h, &v);
+    EXPECT_EQ(h, -32767);
+    EXPECT_EQ(v, -32767);
 }
 
 TEST_F(BiosDosTest, FileNamesMatchWithoutCaseAndOnlyInTheCurrentFolder) {

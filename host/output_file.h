@@ -1,0 +1,51 @@
+// Where an output named on the command line (--wav, --shot, --text-dump, --save-script) goes,
+// and how it is written there.
+//
+// A new name or a regular file is written whole to NAME.tmp beside it and renamed over NAME
+// once complete, so that a failed or interrupted write never leaves half a file at NAME.
+// Anything else that is there already (a named pipe, a device, a symbolic link, a socket) is
+// written into as it stands, as the shell's ">" would, and never replaced or removed. "-" is
+// standard output.
+#pragma once
+
+#include "host/host_build.h"
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+enum class OutputWay {
+    Replace,        // NAME.tmp, renamed over NAME when complete
+    Into,           // opened and written as it stands
+    StandardOutput, // "-"
+};
+
+OutputWay HowToWrite(const std::string& path);
+
+// Checked before the run starts, so that a run never ends with its output missing: empty when
+// path can be written, else a short reason ("its folder does not exist", "it is a folder",
+// "its folder is not writable", ...).
+std::string OutputProblem(const std::string& path);
+
+// True when writing path writes the process's own standard output: "-", or the pipe or file
+// that standard output is (a character device such as /dev/null or a terminal is not counted:
+// text and data meeting there harm nothing that is kept).
+bool IsStandardOutput(const std::string& path);
+
+// The name to open for writing: NAME.tmp or NAME itself; "/dev/stdout" for "-", in messages
+// (standard output itself is written through its descriptor, whatever it is).
+std::string OpenName(const std::string& path, OutputWay way);
+
+// Whether the open file can be written at an earlier place again (a regular file or a block
+// device; not a pipe, a terminal or a socket).
+bool IsSeekable(int fd);
+
+// Finishes a write: for OutputWay::Replace, renames NAME.tmp to NAME when ok, else removes
+// NAME.tmp; nothing for the other ways. False, with a reason in *error, when the rename fails.
+bool FinishOutput(const std::string& path, OutputWay way, bool ok, std::string* error);
+
+// Writes text to path whole. False with a one-line message on failure.
+bool WriteTextOutput(const std::string& path, std::string_view text, std::string* error);
+
+} // namespace host
