@@ -18,10 +18,13 @@
 #include <sstream>
 
 #include "host/session.h"
+#include "tests/support/commands.h"
 #include "tools/review/run_log.h"
 #include "tools/tour/pilot.h"
 
 namespace {
+
+using test::ReadAll;
 
 namespace fs = std::filesystem;
 
@@ -161,11 +164,6 @@ std::vector<Segment> WatchRun(const review::RunLog& log) {
 bool Shown(const std::vector<Segment>& segments, std::string_view name) {
     return std::any_of(segments.begin(), segments.end(),
                        [name](const Segment& s) { return name == s.screen->name; });
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {

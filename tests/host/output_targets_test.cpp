@@ -15,9 +15,12 @@
 #include <unistd.h>
 
 #include "host/png_writer.h"
+#include "tests/support/commands.h"
 #include "tests/support/fifo_reader.h"
 
 namespace {
+
+using test::ReadAll;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -26,13 +29,6 @@ struct RunResult {
     int code = -1;
     std::string out, err;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 uint32_t Get32(const std::string& bytes, size_t at) {
     uint32_t v = 0;

@@ -9,37 +9,19 @@
 #include <sstream>
 
 #include "host/png_writer.h"
+#include "tests/support/commands.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
-
-RunResult RunProgram(const std::string& program, const std::string& args) {
-    const std::string command = program + " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// show86 or setup run with these arguments, stdout and stderr together.
+test::CommandResult RunProgram(const std::string& program, const std::string& args) {
+    return test::RunCommand(program + " " + args + " 2>&1");
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+;
 
 class Scenario : public ::testing::Test {
 protected:
@@ -78,7 +60,7 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
         shots += " --shot " + std::to_string(n) + ":" +
                  (work / ("c" + std::to_string(n) + ".png")).string();
     // Frame 14 is inside the collapse: the squeezed console still holds the banner.
-    const RunResult r =
+    const test::CommandResult r =
         RunProgram(Show86("--frames 14 --text-dump " + (work / "t.txt").string() + shots), "");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("ORVELANDE v1.0"), std::string::npos) << r.out;
@@ -96,7 +78,7 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
 TEST_F(Scenario, AMissingPictureEndsTheRunWithRuntimeError2) {
     // An empty data folder: the start-up runs to the sound initialisation, then the title
     // sequence finds no logo picture.
-    const RunResult r = RunProgram(Show86("--frames 5000 /SB /NOSPL"), "");
+    const test::CommandResult r = RunProgram(Show86("--frames 5000 /SB /NOSPL"), "");
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("Initializing memory.System may halt if you need more memory.\n"
                          "Init 1...Done.\nInit 2...Done.\n"),
@@ -111,12 +93,12 @@ TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
         std::string::npos)
         GTEST_SKIP() << "ffmpeg is not installed: nothing to record with";
     const fs::path video = work / "x.mkv";
-    const RunResult r = RunProgram(
+    const test::CommandResult r = RunProgram(
         std::string(ORV_SHOW86) + " --headless --data " ORV_DATA_DIR " --frames 150 /SB --record " +
             video.string(),
         "");
     ASSERT_EQ(r.code, 0) << r.out;
-    const RunResult probe = RunProgram(
+    const test::CommandResult probe = RunProgram(
         "ffprobe -v error -show_entries stream=codec_type,display_aspect_ratio -of compact " +
             video.string(),
         "");
@@ -132,7 +114,7 @@ TEST_F(Scenario, AHeadlessRecordingEndsWithTheGoodbyeScreenHeldInSilence) {
     // seconds, and a shot of any later frame shows it too.
     std::ofstream(work / "esc.txt") << "40 key Esc\n";
     const fs::path frames = work / "frames", wav = work / "a.wav", late = work / "late.png";
-    const RunResult r =
+    const test::CommandResult r =
         RunProgram(std::string(ORV_SHOW86) + " --headless --data " ORV_DATA_DIR " --script " +
                        (work / "esc.txt").string() + " --record " + frames.string() + " --wav " +
                        wav.string() + " --shot 1000000:" + late.string(),
@@ -170,7 +152,7 @@ TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {
     // Sound Blaster Pro, IRQ 3, port 240h, DMA 1; the answers typed one at a time.
     std::ofstream(work / "setup.txt")
         << "10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n";
-    const RunResult setup =
+    const test::CommandResult setup =
         RunProgram(std::string(ORV_SETUP) + " --headless --data " + (work / "data").string() +
                        " --script " + (work / "setup.txt").string() + " --frames 400" +
                        " --text-dump " + (work / "setup-page.txt").string(),
@@ -183,7 +165,7 @@ TEST_F(Scenario, SetupWritesTheFileThatShow86ReadsWithSbAndNozik) {
     EXPECT_NE(page.find("Port: 240h"), std::string::npos) << page;
     EXPECT_NE(page.find("DMA : 1"), std::string::npos) << page;
     // show86 with that file: the option lines, then the configuration lines, in this order.
-    const RunResult show = RunProgram(Show86("--frames 30 /sb /nozik"), "");
+    const test::CommandResult show = RunProgram(Show86("--frames 30 /sb /nozik"), "");
     EXPECT_NE(show.out.find("Using Sound Blaster for sound output.\n"
                             "Demo won't play music...\n"
                             "Reading configuration file TAC.CFG ...\n"
@@ -200,11 +182,12 @@ TEST_F(Scenario, TheWavFollowsVirtualTimeAndIsTheSameOnEveryRun) {
     std::string runs[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path wav = work / ("run" + std::to_string(i) + ".wav");
-        const RunResult r = RunProgram(std::string(ORV_SHOW86) +
-                                           " --headless --seed 1 --data " ORV_DATA_DIR
-                                           " --part 4 --frames 2600 /SB /NOLITTLE /NOSPL --wav " +
-                                           wav.string(),
-                                       "");
+        const test::CommandResult r =
+            RunProgram(std::string(ORV_SHOW86) +
+                           " --headless --seed 1 --data " ORV_DATA_DIR
+                           " --part 4 --frames 2600 /SB /NOLITTLE /NOSPL --wav " +
+                           wav.string(),
+                       "");
         ASSERT_EQ(r.code, 0) << r.out;
         runs[i] = ReadAll(wav);
     }
@@ -229,7 +212,7 @@ TEST_F(Scenario, TheWavFollowsVirtualTimeAndIsTheSameOnEveryRun) {
 
 TEST_F(Scenario, AnInstalledShow86FindsItsData) {
     const fs::path prefix = work / "prefix";
-    const RunResult install =
+    const test::CommandResult install =
         RunProgram("cmake --install " ORV_BUILD_DIR " --prefix " + prefix.string(), "");
     ASSERT_EQ(install.code, 0) << install.out;
     EXPECT_TRUE(fs::exists(prefix / "share/man/man6/show86.6"));
@@ -247,7 +230,7 @@ TEST_F(Scenario, AnInstalledShow86FindsItsData) {
         EXPECT_EQ(w, size);
         EXPECT_EQ(h, size);
     }
-    const RunResult r =
+    const test::CommandResult r =
         RunProgram("cd " + work.string() + " && " + (prefix / "bin/show86").string() +
                        " --headless --frames 200 /SB",
                    "");
@@ -268,7 +251,8 @@ TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
         {"--wav /nonexistent/folder/x.wav", "cannot write"},
     };
     for (const Case& c : cases) {
-        const RunResult r = RunProgram(std::string(ORV_SHOW86) + " --headless " + c.args, "");
+        const test::CommandResult r =
+            RunProgram(std::string(ORV_SHOW86) + " --headless " + c.args, "");
         EXPECT_NE(r.code, 0) << c.args;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
@@ -277,7 +261,7 @@ TEST_F(Scenario, HostOptionErrorsAreOneLineAndNonZero) {
 
 TEST_F(Scenario, ScriptErrorNamesItsLine) {
     std::ofstream(work / "s.txt") << "# a comment\n0 click\n5 jump\n";
-    const RunResult r = RunProgram(Show86("--script " + (work / "s.txt").string()), "");
+    const test::CommandResult r = RunProgram(Show86("--script " + (work / "s.txt").string()), "");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.out.find(":3:"), std::string::npos) << r.out;
 }

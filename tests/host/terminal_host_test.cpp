@@ -22,8 +22,11 @@
 #include "host/terminal_page.h"
 #include "platform/host_link.h"
 #include "platform/render.h"
+#include "tests/support/commands.h"
 
 namespace {
+
+using test::ReadAll;
 
 namespace fs = std::filesystem;
 using host::KeyStroke;
@@ -291,13 +294,6 @@ private:
     bool exited_ = false;
     int status_ = 0;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class TerminalRun : public ::testing::Test {
 protected:

@@ -10,37 +10,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/commands.h"
 #include "tests/support/modules.h"
 
 namespace {
 
+using test::ReadAll;
+
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
-
-RunResult RunCommand(const std::string& command) {
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+;
 
 void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -60,10 +39,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(work); }
     // show86 headless on the copied pack, with stdout and stderr kept apart.
-    RunResult Show86(const std::string& args, std::string* errors = nullptr) {
+    test::CommandResult Show86(const std::string& args, std::string* errors = nullptr) {
         const fs::path err = work / "stderr.txt";
-        RunResult r = RunCommand(std::string(ORV_SHOW86) + " --headless --seed 1 --data " +
-                                 (work / "data").string() + " " + args + " 2>" + err.string());
+        test::CommandResult r =
+            test::RunCommand(std::string(ORV_SHOW86) + " --headless --seed 1 --data " +
+                             (work / "data").string() + " " + args + " 2>" + err.string());
         if (errors)
             *errors = ReadAll(err);
         return r;
@@ -123,7 +103,7 @@ TEST_F(UserFiles, ModulesOfAnyChannelCountFollowTheFunPartsVolume) {
     for (const int channels : {4, 6, 8, 16}) {
         WriteAll(work / "data" / "TAC2.MOD", test::ChannelModule(channels));
         const fs::path wav = work / ("fun" + std::to_string(channels) + ".wav");
-        const RunResult r = Show86(args + wav.string());
+        const test::CommandResult r = Show86(args + wav.string());
         ASSERT_EQ(r.code, 0) << r.out;
         const std::vector<double> level = Envelope(ReadAll(wav));
         const MusicSpan span = Span(level);
@@ -162,7 +142,7 @@ TEST_F(UserFiles, AVoiceTheDriverCannotPlayIsNamedOnceOnTheErrorOutput) {
     WriteAll(work / "data" / "BANG.VOC", voc);
     const fs::path dump = work / "page.txt";
     std::string errors;
-    const RunResult r =
+    const test::CommandResult r =
         Show86("/SB /NOLITTLE --part 11 --frames 60000 --text-dump " + dump.string(), &errors);
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string line = "show86: BANG.VOC holds 16-bit PCM (block type 9), which the voice "
@@ -183,7 +163,7 @@ TEST_F(UserFiles, TheLargestModuleTheReadmeNamesPlaysAndOneByteMoreIsRefused) {
         padded.resize(size, 0); // bytes after the samples are not read by the player
         WriteAll(work / "data" / "TAC2.MOD", padded);
         const fs::path dump = work / "page.txt";
-        const RunResult r =
+        const test::CommandResult r =
             Show86("/SB /NOLITTLE --part 5 --frames 3000 --text-dump " + dump.string());
         ASSERT_EQ(r.code, 0) << r.out;
         const std::string page = ReadAll(dump);

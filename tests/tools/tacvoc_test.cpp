@@ -14,9 +14,12 @@
 #include "settings/demo_settings.h"
 #include "shell/defaults.h"
 #include "sound/voice.h"
+#include "tests/support/commands.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+using test::ReadAll;
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -59,13 +62,6 @@ std::vector<uint8_t> SineWav(uint32_t rate, uint16_t channels, uint16_t bits, do
     PutLe(w, static_cast<uint32_t>(samples.size()), 4);
     w.insert(w.end(), samples.begin(), samples.end());
     return w;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<uint8_t> Driver() {
