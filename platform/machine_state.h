@@ -44,8 +44,8 @@ struct Machine {
     uint64_t frame = 0;       // number of the frame being scanned out
     uint64_t nextHandOff = 0; // time of the next retrace start
     bool inHandOff = false;   // the host is being handed a frame: the clock stands still
-    // Polling: consecutive 3DAh reads with nothing else in between.
-    uint32_t statusStreak = 0;
+    // Polling: the last access was a 3DAh read (nothing else in between), and what it read.
+    bool statusPolled = false;
     uint8_t lastStatus = 0;
     uint32_t keyboardPollStreak = 0;
 
@@ -118,5 +118,10 @@ void ResetBios();
 void ResetMemory(uint32_t arenaParagraphs);
 void ResetDos();
 void NoteOtherActivity(); // anything but a 3DAh read breaks a polling streak
+// Moves the clock to the first instant, among those at which the 3DAh status bits change
+// (JumpToNextStatusChange's), where (status & mask) == want, handing off the frames on the
+// way at their retrace starts, and returns the status there. Never returns when no such
+// instant comes (the host ends the run from a hand-off).
+uint8_t PollStatusSkipping(uint8_t mask, uint8_t want);
 
 } // namespace pc

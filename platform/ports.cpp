@@ -13,11 +13,11 @@ namespace {
 uint8_t ReadStatus() {
     Machine& m = M();
     uint8_t status = InputStatus1();
-    if (m.statusStreak > 0 && status == m.lastStatus) {
+    if (m.statusPolled && status == m.lastStatus) {
         JumpToNextStatusChange(false);
         status = InputStatus1();
     }
-    ++m.statusStreak;
+    m.statusPolled = true;
     m.lastStatus = status;
     Advance(m.config.profile.statusReadNs);
     return status;
@@ -76,6 +76,27 @@ uint8_t In(uint16_t port) {
     return value;
 }
 
+uint8_t PollStatus(uint8_t mask, uint8_t want) {
+    Machine& m = M();
+    const uint32_t readNs = m.config.profile.statusReadNs;
+    for (;;) {
+        // Once a read finds the value of the read before, every read jumps to the next change
+        // of the bits and lands there, as long as a read is shorter than the shortest stretch
+        // of unchanged bits (a horizontal blanking): the read after the landing finds the
+        // same value again and jumps on. So the loop ends with the read that lands on the
+        // first change giving the pattern, one read's time after it.
+        if (m.statusPolled && InputStatus1() == m.lastStatus && readNs < kLineNs - kLineDisplayNs) {
+            const uint8_t status = PollStatusSkipping(mask, want);
+            m.lastStatus = status;
+            Advance(readNs);
+            return status;
+        }
+        const uint8_t status = ReadStatus();
+        if ((status & mask) == want)
+            return status;
+    }
+}
+
 void Out(uint16_t port, uint8_t value) {
     Machine& m = M();
     NoteOtherActivity();
@@ -112,7 +133,7 @@ void Out(uint16_t port, uint8_t value) {
 
 void NoteOtherActivity() {
     Machine& m = M();
-    m.statusStreak = 0;
+    m.statusPolled = false;
     m.keyboardPollStreak = 0;
 }
 

@@ -15,4 +15,11 @@ namespace pc {
 uint8_t In(uint16_t port);
 void Out(uint16_t port, uint8_t value);
 
+// Reads 3DAh until (value & mask) == want and returns the last value read: the same reads,
+// and so the same virtual time and frame hand-offs, as the loop
+//     do value = In(0x3DA); while ((value & mask) != want);
+// but in a few steps however long the wait. A pattern that never comes (retrace without
+// blanking) waits frame after frame, as the loop would.
+uint8_t PollStatus(uint8_t mask, uint8_t want);
+
 } // namespace pc

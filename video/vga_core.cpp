@@ -10,11 +10,11 @@
 
 void SetVideoMode(uint8_t mode) { pc::BiosSetMode(mode & 0x7F); }
 
+// The polls go through pc::PollStatus: the same reads as the loops
+// `while ((PortIn(0x3DA) & mask) != want) {}`, without making each one.
 void WaitRetrace() {
-    while ((PortIn(0x3DA) & 0x08) == 0) {
-    }
-    while ((PortIn(0x3DA) & 0x08) != 0) {
-    }
+    pc::PollStatus(0x08, 0x08);
+    pc::PollStatus(0x08, 0x00);
 }
 
 void WaitRetraceUnlessSlow() {
@@ -23,10 +23,7 @@ void WaitRetraceUnlessSlow() {
     WaitRetrace();
 }
 
-void WaitDisplayEnable() {
-    while ((PortIn(0x3DA) & 0x01) != 0) {
-    }
-}
+void WaitDisplayEnable() { pc::PollStatus(0x01, 0x00); }
 
 void WaitFrames(int32_t n) {
     for (int32_t i = 0; i <= n; ++i)
