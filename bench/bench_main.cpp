@@ -1,5 +1,6 @@
 // Speed of the video services and of the machine itself. Figures only: nothing here is a
-// pass/fail test. Run: build/orv_bench
+// pass/fail test. Run: build/orv_bench, or build/orv_bench --parts for the demo time per wall
+// time of every part (bench/parts.cpp).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +9,11 @@
 #include <memory>
 #include <new>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/parts.h"
 #include "platform/clock.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
@@ -22,8 +28,10 @@
 // The replacements pair malloc with free themselves, which GCC cannot see across the calls.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<uint64_t> gAllocations{0};
+static uint64_t gAllocationsSeen = 0; // the same count, for the single-threaded parts table
 void* operator new(std::size_t n) {
     ++gAllocations;
+    ++gAllocationsSeen;
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
@@ -149,4 +157,13 @@ BENCHMARK(BM_IdleFrames);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--parts")
+        return RunPartsBench(std::vector<std::string>(argv + 2, argv + argc), &gAllocationsSeen);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
