@@ -4,7 +4,12 @@
 // the transparency and the 255/0 rules.
 #include "video/pages.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -45,23 +50,104 @@ template <typename... S> void ChargeBus(const S&... surfaces) {
         pc::ChargeVideo(reads, writes);
 }
 
-// The common loop of the byte blitters: rows bottom-up, bytes left to right, `rule` decides
-// each destination byte from the source byte s (never called for transparent bytes).
-template <typename Rule>
+// What a byte blitter makes of a destination byte d under a source byte s that is not the
+// transparent colour.
+enum class Rule {
+    Copy,     // s
+    ShadeAdd, // d + amount, wrapping, but a destination of exactly 255 is spared
+    Add,      // d + amount, wrapping
+    ShadeSub, // d - amount, wrapping, but a destination of exactly 0 is spared
+};
+
+template <Rule R> uint8_t Apply(uint8_t s, uint8_t d, uint8_t amount) {
+    if constexpr (R == Rule::Copy)
+        return s;
+    else if constexpr (R == Rule::ShadeAdd)
+        return d == 255 ? d : static_cast<uint8_t>(d + amount);
+    else if constexpr (R == Rule::Add)
+        return static_cast<uint8_t>(d + amount);
+    else
+        return d == 0 ? d : static_cast<uint8_t>(d - amount);
+}
+
+#if defined(__SSE2__)
+// Where `keep` is set the bytes of a, elsewhere those of b.
+__m128i Select(__m128i keep, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(keep, a), _mm_andnot_si128(keep, b));
+}
+
+// Apply on 16 bytes at once.
+template <Rule R> __m128i Apply(__m128i s, __m128i d, __m128i amount) {
+    if constexpr (R == Rule::Copy)
+        return s;
+    else if constexpr (R == Rule::ShadeAdd)
+        return Select(_mm_cmpeq_epi8(d, _mm_set1_epi8(-1)), d, _mm_add_epi8(d, amount));
+    else if constexpr (R == Rule::Add)
+        return _mm_add_epi8(d, amount);
+    else
+        return Select(_mm_cmpeq_epi8(d, _mm_setzero_si128()), d, _mm_sub_epi8(d, amount));
+}
+#endif
+
+// One row of `width` bytes straight between two blocks, bytes ascending; returns how many
+// were not transparent (each read, when the rule reads it, and written). The caller makes
+// sure no byte written is one the row reads later: 16 bytes are read before they are written.
+template <Rule R>
+uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t transparent,
+                 uint8_t amount) {
+    uint32_t drawn = 0;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i t = _mm_set1_epi8(static_cast<char>(transparent));
+    const __m128i a = _mm_set1_epi8(static_cast<char>(amount));
+    for (; i + 16 <= width; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i skip = _mm_cmpeq_epi8(s, t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Select(skip, d, Apply<R>(s, d, a)));
+        drawn += 16 - static_cast<uint32_t>(
+                          std::popcount(static_cast<uint32_t>(_mm_movemask_epi8(skip))));
+    }
+#endif
+    for (; i < width; ++i) {
+        const uint8_t s = src[i];
+        if (s == transparent)
+            continue;
+        dst[i] = Apply<R>(s, dst[i], amount);
+        ++drawn;
+    }
+    return drawn;
+}
+
+// The common loop of the byte blitters: rows bottom-up, bytes left to right, each destination
+// byte under a source byte that is not transparent made by the rule. A row that wraps nowhere,
+// between blocks of memory, and that writes no byte it reads later goes in one pass.
+template <Rule R>
 void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
               uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
-              uint8_t transparent, bool readsDestination, Rule rule) {
+              uint8_t transparent, uint8_t amount = 0) {
+    constexpr bool readsDestination = R != Rule::Copy;
     Surface src(srcSeg);
     Surface dst(dstSeg);
+    const bool direct = src.seg.linear && dst.seg.linear && !dst.seg.readOnly;
     for (int r = height - 1; r >= 0; --r) {
         uint16_t s = static_cast<uint16_t>(srcX + pitch * (srcY + r));
         uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
+        if (direct && s + width <= 65536u && d + width <= 65536u &&
+            (src.seg.linear != dst.seg.linear || d <= s || d >= s + width)) {
+            const uint32_t drawn =
+                BlitRow<R>(src.seg.linear + s, dst.seg.linear + d, width, transparent, amount);
+            src.reads += width;
+            dst.reads += readsDestination ? drawn : 0;
+            dst.writes += drawn;
+            continue;
+        }
         for (uint16_t i = 0; i < width; ++i, ++s, ++d) {
             const uint8_t b = src.Get(s);
             if (b == transparent)
                 continue;
             const uint8_t old = readsDestination ? dst.Get(d) : 0;
-            dst.Put(d, rule(b, old));
+            dst.Put(d, Apply<R>(b, old, amount));
         }
     }
     ChargeBus(src, dst);
@@ -102,8 +188,7 @@ void CopyToScreen(uint16_t segment) { pc::CopyBytes(pc::kVideoSegment, 0, segmen
 void BlitTransparent(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
                      uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
                      uint8_t transparent) {
-    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, false,
-             [](uint8_t s, uint8_t) { return s; });
+    BlitRows<Rule::Copy>(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent);
 }
 
 void BlitWords(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
@@ -132,25 +217,23 @@ void BlitShadeAdd(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, ui
                   uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
                   uint8_t transparent, uint8_t amount) {
     // A destination of exactly 255 is spared; the sum is not saturated (250 + 10 gives 4).
-    BlitRows(
-        srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
-        [amount](uint8_t, uint8_t d) { return d == 255 ? d : static_cast<uint8_t>(d + amount); });
+    BlitRows<Rule::ShadeAdd>(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg,
+                             transparent, amount);
 }
 
 void BlitAddColour(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
                    uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
                    uint8_t transparent, uint8_t amount) {
-    BlitRows(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
-             [amount](uint8_t, uint8_t d) { return static_cast<uint8_t>(d + amount); });
+    BlitRows<Rule::Add>(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent,
+                        amount);
 }
 
 void BlitShadeSub(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16_t width,
                   uint16_t height, uint16_t pitch, uint16_t srcSeg, uint16_t dstSeg,
                   uint8_t transparent, uint8_t amount) {
     // A destination of exactly 0 is spared; the difference wraps (5 - 10 gives 251).
-    BlitRows(
-        srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg, transparent, true,
-        [amount](uint8_t, uint8_t d) { return d == 0 ? d : static_cast<uint8_t>(d - amount); });
+    BlitRows<Rule::ShadeSub>(srcX, srcY, dstX, dstY, width, height, pitch, srcSeg, dstSeg,
+                             transparent, amount);
 }
 
 void MoveBytes(FarPtr src, FarPtr dst, uint16_t count) {
@@ -172,11 +255,23 @@ void CopyMaskedWords(uint16_t srcSeg, uint16_t maskSeg, uint16_t dstSeg, uint16_
     Surface dst(dstSeg);
     if (src.seg.linear && mask.seg.linear && dst.seg.linear && !dst.seg.readOnly &&
         offset + 2u * count <= 65536u) {
-        // No wrap: the same rule straight on the blocks.
+        // No wrap: the same rule straight on the blocks. Each word reads its own bytes only,
+        // so 16 bytes at a time read and then written give the same, however they alias.
         const uint8_t* sp = src.seg.linear + offset;
         const uint8_t* mp = mask.seg.linear + offset;
         uint8_t* dp = dst.seg.linear + offset;
-        for (uint32_t i = 0; i < 2u * count; i += 2) {
+        uint32_t i = 0;
+#if defined(__SSE2__)
+        const __m128i one = _mm_set1_epi8(1);
+        for (; i + 16 <= 2u * count; i += 16) {
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mp + i));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+            // The even byte's test, sign-extended over its word.
+            const __m128i pass = _mm_srai_epi16(_mm_slli_epi16(_mm_cmpeq_epi8(m, one), 8), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_and_si128(pass, v));
+        }
+#endif
+        for (; i < 2u * count; i += 2) {
             const bool pass = mp[i] == 1;
             const uint8_t lo = sp[i], hi = sp[i + 1];
             dp[i] = pass ? lo : 0;
