@@ -166,8 +166,12 @@ void Session::FrameDone(uint64_t number) {
     currentFrame_ = number;
     if (PullsAudioPerFrame()) {
         const size_t frames = pc::AudioFramesForFrame(number);
-        pc::MixAudio(audio_.data(), frames);
-        RecordAudio(audio_.data(), frames);
+        if (wav_.IsOpen() || frameLog_.IsOpen() || video_.active) {
+            pc::MixAudio(audio_.data(), frames);
+            RecordAudio(audio_.data(), frames);
+        } else {
+            pc::SkipAudio(frames); // no one listens: the voice status moves on all the same
+        }
     }
     WriteShots(number);
     if (frameLog_.IsOpen() && number % options_.frameLogStep == 0)

@@ -14,18 +14,47 @@ std::mutex& SoundLock() {
 
 void Resampler::SetRate(uint32_t rate) { step = (static_cast<uint64_t>(rate) << 32) / kMixRate; }
 
+namespace {
+
+int32_t gMusicLeft[kMixBlock], gMusicRight[kMixBlock], gVoice[kMixBlock];
+
+} // namespace
+
 void MixAudio(int16_t* out, size_t frames) {
     std::lock_guard lock(SoundLock());
-    for (size_t i = 0; i < frames; ++i) {
-        int32_t left = 0, right = 0;
-        KitNextFrame(left, right);
-        const int32_t voice = VoiceNextSample();
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min(kMixBlock, frames - done);
+        const bool music = KitRender(gMusicLeft, gMusicRight, n);
+        const bool voice = VoiceRender(gVoice, n);
+        int16_t* o = out + 2 * done;
+        done += n;
+        if (!music && !voice) {
+            std::fill(o, o + 2 * n, int16_t{0});
+            continue;
+        }
+        if (!music) {
+            std::fill(gMusicLeft, gMusicLeft + n, 0);
+            std::fill(gMusicRight, gMusicRight + n, 0);
+        }
+        if (!voice)
+            std::fill(gVoice, gVoice + n, 0);
         // Music and voice share the output at equal weight, as on the card's mixer.
-        left = std::clamp((left + voice) * 3 / 4, -32768, 32767);
-        right = std::clamp((right + voice) * 3 / 4, -32768, 32767);
-        out[2 * i] = static_cast<int16_t>(left);
-        out[2 * i + 1] = static_cast<int16_t>(right);
+        for (size_t i = 0; i < n; ++i) {
+            o[2 * i] = static_cast<int16_t>(
+                std::clamp((gMusicLeft[i] + gVoice[i]) * 3 / 4, -32768, 32767));
+            o[2 * i + 1] = static_cast<int16_t>(
+                std::clamp((gMusicRight[i] + gVoice[i]) * 3 / 4, -32768, 32767));
+        }
     }
+}
+
+void SkipAudio(size_t frames) {
+    std::lock_guard lock(SoundLock());
+    // The voice moves on exactly as in MixAudio: its status word, which the program reads,
+    // turns 0 at the same output frame. The music is not rendered at all: the program cannot
+    // ask the kit where the module is, and with no one listening nothing of it is ever heard,
+    // so libxmp standing still changes nothing the program or an output can observe.
+    VoiceRender(nullptr, frames);
 }
 
 size_t AudioFramesForFrame(uint64_t number) {

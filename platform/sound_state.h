@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -66,8 +67,15 @@ struct VoiceState {
 KitState& Kit();
 VoiceState& Voice();
 
-// One sample of each source at the mixer's rate, -32768..32767 per channel.
-void KitNextFrame(int32_t& left, int32_t& right);
-int32_t VoiceNextSample();
+// The mixer works in blocks of at most this many output frames.
+inline constexpr size_t kMixBlock = 1024;
+
+// The next n (at most kMixBlock) output frames of each source at the mixer's rate,
+// -32768..32767 per channel. Each returns false, writing nothing, when the source is silent
+// for the whole block because nothing plays; the voice, once started, fills every frame (with
+// 0 after its end). VoiceRender with out null moves the voice on exactly as far without
+// computing the samples: the status word ends at the same output frame.
+bool KitRender(int32_t* left, int32_t* right, size_t n);
+bool VoiceRender(int32_t* out, size_t n);
 
 } // namespace pc
