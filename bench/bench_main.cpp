@@ -102,6 +102,7 @@ BENCHMARK(BM_FadeInStep);
 
 void BM_RenderFrame(benchmark::State& state) {
     Boot(static_cast<uint8_t>(state.range(0)));
+    WaitRetrace(); // the hand-off latches the mode for the frame to render
     pc::FrameImage& image = *gHost.image;
     for (auto _ : state)
         pc::RenderFrame(image);
