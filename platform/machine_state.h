@@ -33,6 +33,12 @@ struct OpenFile {
     bool used = false;
     int fd = -1; // the host's file descriptor
     bool writable = false;
+    // The file is read from the host a buffer at a time: ahead[aheadPos, aheadEnd) are its next
+    // bytes, read from the host but not yet by the program, so that a program reading a byte
+    // at a time makes one host read per buffer. The host's position is aheadEnd - aheadPos
+    // bytes past the program's; a seek or a write puts it back first.
+    std::array<uint8_t, 4096> ahead{};
+    uint32_t aheadPos = 0, aheadEnd = 0;
 };
 
 struct Machine {
