@@ -1,9 +1,10 @@
 #include "host/wav_writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace host {
 namespace {
@@ -13,6 +14,8 @@ constexpr uint16_t kBytesPerSample = 2;
 constexpr size_t kHeaderBytes = 44;
 // The RIFF size field counts everything after itself: 36 header bytes plus the data.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+// Samples are handed to the file in pieces of this size: a few frames' worth at once.
+constexpr size_t kBufferBytes = 64 * 1024;
 
 void Put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -46,6 +49,8 @@ bool WavWriter::Open(const std::string& target, uint32_t sampleRate, std::string
     tmpPath = target + ".tmp";
     dataBytes = 0;
     writeError.clear();
+    buffer.assign(kBufferBytes, 0);
+    buffered = 0;
     file.clear();
     file.open(tmpPath, std::ios::binary | std::ios::trunc);
     if (!file)
@@ -82,19 +87,39 @@ void WavWriter::Write(const int16_t* interleaved, size_t frames) {
         return;
     }
     // WAV samples are little-endian whatever the host's byte order.
-    std::vector<uint8_t> bytes(samples * kBytesPerSample);
-    for (size_t i = 0; i < samples; ++i)
-        Put16(&bytes[i * 2], static_cast<uint16_t>(interleaved[i]));
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file)
+    for (size_t done = 0; done < samples;) {
+        if (buffered == buffer.size() && !Flush())
+            return;
+        const size_t n = std::min(samples - done, (buffer.size() - buffered) / kBytesPerSample);
+        uint8_t* out = buffer.data() + buffered;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, interleaved + done, n * kBytesPerSample);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                Put16(out + i * kBytesPerSample, static_cast<uint16_t>(interleaved[done + i]));
+        }
+        buffered += n * kBytesPerSample;
+        done += n;
+    }
+    dataBytes += samples * kBytesPerSample;
+}
+
+bool WavWriter::Flush() {
+    file.write(reinterpret_cast<const char*>(buffer.data()),
+               static_cast<std::streamsize>(buffered));
+    buffered = 0;
+    if (!file) {
         writeError = std::string("write failed: ") + std::strerror(errno);
-    dataBytes += bytes.size();
+        return false;
+    }
+    return true;
 }
 
 bool WavWriter::Close(std::string* err) {
     if (!IsOpen())
         return Fail(err, "no WAV file is open");
+    if (writeError.empty() && buffered > 0)
+        Flush();
     if (writeError.empty()) {
         uint8_t size[4];
         Put32(size, static_cast<uint32_t>(36 + dataBytes));
