@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pc {
 
 std::mutex& SoundLock() {
@@ -39,7 +43,27 @@ void MixAudio(int16_t* out, size_t frames) {
         if (!voice)
             std::fill(gVoice, gVoice + n, 0);
         // Music and voice share the output at equal weight, as on the card's mixer.
-        for (size_t i = 0; i < n; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i three = _mm_set1_epi32(3);
+        // (x * 3) / 4, rounding towards zero as the division does.
+        auto scale = [three](__m128i x) {
+            x = _mm_add_epi32(_mm_slli_epi32(x, 1), x);
+            return _mm_srai_epi32(_mm_add_epi32(x, _mm_and_si128(_mm_srai_epi32(x, 31), three)), 2);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i voice4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gVoice + i));
+            const __m128i left = scale(_mm_add_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(gMusicLeft + i)), voice4));
+            const __m128i right = scale(_mm_add_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(gMusicRight + i)), voice4));
+            // Interleaved and clamped to 16 bits by the saturating pack.
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(o + 2 * i),
+                _mm_packs_epi32(_mm_unpacklo_epi32(left, right), _mm_unpackhi_epi32(left, right)));
+        }
+#endif
+        for (; i < n; ++i) {
             o[2 * i] = static_cast<int16_t>(
                 std::clamp((gMusicLeft[i] + gVoice[i]) * 3 / 4, -32768, 32767));
             o[2 * i + 1] = static_cast<int16_t>(

@@ -4,7 +4,6 @@
 // the transparency and the 255/0 rules.
 #include "video/pages.h"
 
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -100,14 +99,18 @@ uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t trans
 #if defined(__SSE2__)
     const __m128i t = _mm_set1_epi8(static_cast<char>(transparent));
     const __m128i a = _mm_set1_epi8(static_cast<char>(amount));
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i skipped = _mm_setzero_si128(); // transparent bytes, in two 64-bit sums
     for (; i + 16 <= width; i += 16) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i skip = _mm_cmpeq_epi8(s, t);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Select(skip, d, Apply<R>(s, d, a)));
-        drawn += 16 - static_cast<uint32_t>(
-                          std::popcount(static_cast<uint32_t>(_mm_movemask_epi8(skip))));
+        skipped =
+            _mm_add_epi64(skipped, _mm_sad_epu8(_mm_and_si128(skip, one), _mm_setzero_si128()));
     }
+    drawn = i - static_cast<uint32_t>(_mm_cvtsi128_si32(skipped) +
+                                      _mm_cvtsi128_si32(_mm_unpackhi_epi64(skipped, skipped)));
 #endif
     for (; i < width; ++i) {
         const uint8_t s = src[i];
