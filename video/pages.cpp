@@ -91,26 +91,39 @@ template <Rule R> __m128i Apply(__m128i s, __m128i d, __m128i amount) {
 // One row of `width` bytes straight between two blocks, bytes ascending; returns how many
 // were not transparent (each read, when the rule reads it, and written). The caller makes
 // sure no byte written is one the row reads later: 16 bytes are read before they are written.
+// With `roomPast` the blocks go on for 16 bytes past the row's last whole 16: a last short
+// piece is then done 16 bytes at a time too, the bytes past the row written back as they were.
 template <Rule R>
 uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t transparent,
-                 uint8_t amount) {
-    uint32_t drawn = 0;
+                 uint8_t amount, bool roomPast) {
     uint32_t i = 0;
 #if defined(__SSE2__)
     const __m128i t = _mm_set1_epi8(static_cast<char>(transparent));
     const __m128i a = _mm_set1_epi8(static_cast<char>(amount));
     const __m128i one = _mm_set1_epi8(1);
-    __m128i skipped = _mm_setzero_si128(); // transparent bytes, in two 64-bit sums
-    for (; i + 16 <= width; i += 16) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i skip = _mm_cmpeq_epi8(s, t);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Select(skip, d, Apply<R>(s, d, a)));
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i skipped = _mm_setzero_si128(); // bytes left as they were, in two 64-bit sums
+    auto piece = [&](uint32_t at, __m128i past) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
+        const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(s, t), past);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), Select(skip, d, Apply<R>(s, d, a)));
         skipped =
             _mm_add_epi64(skipped, _mm_sad_epu8(_mm_and_si128(skip, one), _mm_setzero_si128()));
+    };
+    for (; i + 16 <= width; i += 16)
+        piece(i, _mm_setzero_si128());
+    if (i < width && roomPast) {
+        piece(i,
+              _mm_cmpgt_epi8(_mm_add_epi8(lane, one), _mm_set1_epi8(static_cast<char>(width - i))));
+        i += 16;
     }
-    drawn = i - static_cast<uint32_t>(_mm_cvtsi128_si32(skipped) +
-                                      _mm_cvtsi128_si32(_mm_unpackhi_epi64(skipped, skipped)));
+    uint32_t drawn =
+        i - static_cast<uint32_t>(_mm_cvtsi128_si32(skipped) +
+                                  _mm_cvtsi128_si32(_mm_unpackhi_epi64(skipped, skipped)));
+#else
+    uint32_t drawn = 0;
+    (void)roomPast;
 #endif
     for (; i < width; ++i) {
         const uint8_t s = src[i];
@@ -138,8 +151,10 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
         uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
         if (direct && s + width <= 65536u && d + width <= 65536u &&
             (src.seg.linear != dst.seg.linear || d <= s || d >= s + width)) {
-            const uint32_t drawn =
-                BlitRow<R>(src.seg.linear + s, dst.seg.linear + d, width, transparent, amount);
+            const uint32_t whole = width & ~15u;
+            const bool roomPast = s + whole + 16 <= 65536u && d + whole + 16 <= 65536u;
+            const uint32_t drawn = BlitRow<R>(src.seg.linear + s, dst.seg.linear + d, width,
+                                              transparent, amount, roomPast);
             src.reads += width;
             dst.reads += readsDestination ? drawn : 0;
             dst.writes += drawn;
