@@ -126,6 +126,8 @@ void Advance(uint64_t ns) {
 
 uint64_t FrameNumber() { return M().frame; }
 
+uint64_t UntilHandOff() { return M().nextHandOff - M().now; }
+
 uint32_t BeamLine() { return static_cast<uint32_t>((M().now % kFrameNs) / kLineNs); }
 
 uint8_t InputStatus1() { return StatusAt(M().now); }
