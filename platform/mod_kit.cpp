@@ -171,11 +171,23 @@ void TakeModuleSamples(KitState& k, size_t at, size_t count) {
     }
 }
 
+// n outputs between the history's samples: the k-th lies between history[c] and [c + 1],
+// c = (t + k * step) >> 32, at the fraction the phase's top 16 bits give.
+void Resample(const int32_t* history, int32_t* out, size_t n, uint64_t t, uint64_t step) {
+    for (size_t i = 0; i < n; ++i) {
+        t += step;
+        const size_t c = static_cast<size_t>(t >> 32);
+        const int64_t f = static_cast<int64_t>((t >> 16) & 0xFFFF);
+        out[i] = static_cast<int32_t>(history[c] + ((history[c + 1] - history[c]) * f >> 16));
+    }
+}
+
 } // namespace
 
 // Called by the mixer under the lock. The resampler moves on by `step` per output frame and
 // takes a module sample each time its phase passes a whole one: the k-th output of the block
 // has taken the samples up to (phase + k * step) >> 32 and lies between the last two of them.
+// Mono music is the same on both sides.
 bool KitRender(int32_t* left, int32_t* right, size_t n) {
     KitState& k = Kit();
     if (!k.playing)
@@ -188,16 +200,11 @@ bool KitRender(int32_t* left, int32_t* right, size_t n) {
     gHistoryRight[0] = r.previous[1];
     gHistoryRight[1] = r.current[1];
     TakeModuleSamples(k, 2, taken);
-    uint64_t t = r.phase;
-    for (size_t i = 0; i < n; ++i) {
-        t += r.step;
-        const size_t c = static_cast<size_t>(t >> 32);
-        const int64_t f = static_cast<int64_t>((t >> 16) & 0xFFFF);
-        left[i] = static_cast<int32_t>(gHistoryLeft[c] +
-                                       ((gHistoryLeft[c + 1] - gHistoryLeft[c]) * f >> 16));
-        right[i] = static_cast<int32_t>(gHistoryRight[c] +
-                                        ((gHistoryRight[c + 1] - gHistoryRight[c]) * f >> 16));
-    }
+    Resample(gHistoryLeft, left, n, r.phase, r.step);
+    if (k.device == 7 && k.option == 1)
+        Resample(gHistoryRight, right, n, r.phase, r.step);
+    else
+        std::copy(left, left + n, right);
     r.phase = end & 0xFFFFFFFFu;
     r.previous[0] = gHistoryLeft[taken];
     r.current[0] = gHistoryLeft[taken + 1];
