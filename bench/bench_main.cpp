@@ -15,10 +15,13 @@
 
 #include "bench/parts.h"
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/render.h"
+#include "platform/sound.h"
 #include "shell/settings.h"
+#include "sound/voice.h"
 #include "video/fades.h"
 #include "video/pages.h"
 #include "video/pictures.h"
@@ -83,6 +86,16 @@ void BM_BlitShadeAddBob(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitShadeAddBob);
 
+// The message scroller's letter mask over the clouds, a whole page a frame.
+void BM_CopyMaskedWords(benchmark::State& state) {
+    Boot(0x13);
+    AllocScreen3();
+    for (auto _ : state)
+        CopyMaskedWords(Screen1.Segment, Screen2.Segment, Screen3.Segment, 31680, 320);
+    state.SetBytesProcessed(state.iterations() * 63360);
+}
+BENCHMARK(BM_CopyMaskedWords);
+
 void BM_CopyToScreen(benchmark::State& state) {
     Boot(0x13);
     for (auto _ : state)
@@ -109,6 +122,33 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RenderFrame)->Arg(0x03)->Arg(0x13)->Arg(0x0D);
+
+// One displayed frame's worth of sound: a module at the demo's 10 kHz in the Pro's stereo,
+// with (1) or without (0) a voice replayed as the bobs do it. Reports the mixing alone.
+void BM_MixFrame(benchmark::State& state) {
+    pc::PowerOn(pc::MachineConfig{}, &gHost);
+    pc::SetCurrentDirectory(ORV_DATA_DIR);
+    LoadDefaults();
+    DemoSettings.SbPresent = 'Y';
+    DemoSettings.MusicDevice = 7;
+    DemoSettings.VoiceDevice = 8;
+    pc::KitInit();
+    pc::KitLoadAndPlay(7, 10000, 1, 0, "ZACKING.MOD");
+    pc::KitSetVolume(255, 255, 255, 255);
+    const bool voice = state.range(0) != 0;
+    if (voice)
+        InitVoices();
+    std::vector<int16_t> out(2 * 1024);
+    for (auto _ : state) {
+        if (voice && VoiceStatus == 0)
+            PlayVoiceFileCached("DEMO3.VOC");
+        pc::MixAudio(out.data(), 629);
+    }
+    pc::KitStop();
+    StopVoice();
+    state.SetItemsProcessed(state.iterations() * 629);
+}
+BENCHMARK(BM_MixFrame)->Arg(0)->Arg(1);
 
 // A whole demo-like frame loop on the machine: retrace wait, page copy, palette step, as
 // the effect parts do. Reports displayed frames per wall-clock second, how many times faster
