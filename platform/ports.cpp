@@ -76,6 +76,52 @@ uint8_t In(uint16_t port) {
     return value;
 }
 
+// The accesses of a DAC entry are made at once when no frame hand-off can come before the
+// last of them is over; the clock then steps by each access's cost as Advance would, without
+// a hand-off to check for.
+void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+    Machine& m = M();
+    const uint32_t cost = m.config.profile.dacWriteNs;
+    if (m.inHandOff || 4ull * cost >= UntilHandOff()) {
+        Out(0x3C8, index);
+        Out(0x3C9, red);
+        Out(0x3C9, green);
+        Out(0x3C9, blue);
+        return;
+    }
+    NoteOtherActivity();
+    VgaState& v = m.vga;
+    v.dacWriteIndex = index;
+    v.dacWriteStep = 0;
+    v.dacReading = false;
+    m.now += cost;
+    for (const uint8_t component : {red, green, blue}) {
+        WriteDacData(component); // the entry's change is noted at the third, at its time
+        m.now += cost;
+    }
+}
+
+void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
+    Machine& m = M();
+    const MachineProfile& p = m.config.profile;
+    if (m.inHandOff || p.dacWriteNs + 3ull * p.dacReadNs >= UntilHandOff()) {
+        Out(0x3C7, index);
+        red = In(0x3C9);
+        green = In(0x3C9);
+        blue = In(0x3C9);
+        return;
+    }
+    NoteOtherActivity();
+    VgaState& v = m.vga;
+    v.dacReadIndex = index;
+    v.dacReadStep = 0;
+    v.dacReading = true;
+    red = ReadDacData();
+    green = ReadDacData();
+    blue = ReadDacData();
+    m.now += p.dacWriteNs + 3ull * p.dacReadNs;
+}
+
 uint8_t PollStatus(uint8_t mask, uint8_t want) {
     Machine& m = M();
     const uint32_t readNs = m.config.profile.statusReadNs;

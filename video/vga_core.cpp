@@ -39,11 +39,9 @@ void CollapseTextScreen() {
     }
 }
 
+// The index to 3C8h, then red, green and blue to 3C9h, in one platform call.
 void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    PortOut(0x3C8, index);
-    PortOut(0x3C9, red);
-    PortOut(0x3C9, green);
-    PortOut(0x3C9, blue);
+    pc::WriteDacEntry(index, red, green, blue);
 }
 
 void PortOut(uint16_t port, uint8_t value) { pc::Out(port, value); }

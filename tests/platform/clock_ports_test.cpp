@@ -1,11 +1,13 @@
 // The beam, the retrace waits built on it, and the DAC and CRTC ports.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "platform/render.h"
 #include "shell/settings.h"
 #include "tests/support/machine_fixture.h"
 #include "video/vga_core.h"
@@ -175,6 +177,72 @@ TEST_F(BeamTest, PollStatusEndsWhereAndWhenTheLoopOfReadsEnds) {
                         << ", mask " << int{mask} << " want " << int{want} << ": now " << poll.now
                         << " against " << loop.now;
                 }
+    }
+}
+
+// WriteDacEntry and ReadDacEntry against the port accesses they stand for, from starts across
+// the displayed lines, around line changes and just before a frame hand-off (which then comes
+// between the accesses): the same clock, the same frame shown (the entry's colour from the
+// same scan line) and the same DAC state after, the indices included.
+TEST_F(BeamTest, DacEntryCallsDoWhatTheirPortAccessesDo) {
+    SetVideoMode(0x13); // every pixel shows DAC entry 0
+    auto frame = std::make_unique<pc::FrameImage>();
+    uint64_t shownHash = 0;
+    bool render = false;
+    host.onFrame = [&](uint64_t) {
+        if (!render)
+            return;
+        pc::RenderFrame(*frame);
+        for (int i = 0; i < frame->width * frame->height; ++i)
+            shownHash = (shownHash ^ frame->pixels[i]) * 1099511628211ull;
+    };
+    struct Outcome {
+        uint64_t now, shown;
+        uint8_t read[3], next;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto run = [&](uint64_t start, bool entryCalls) {
+        pc::JumpToNextFrame();
+        SetDacEntry(0, 0, 0, 0);
+        pc::JumpToNextFrame();
+        const uint64_t base = pc::Now() - pc::kRetraceFirstLine * pc::kLineNs + pc::kFrameNs;
+        AdvanceTo(base + start);
+        Outcome o{};
+        shownHash = 1469598103934665603ull; // over every frame from here on
+        render = true;
+        if (entryCalls) {
+            pc::WriteDacEntry(0, 40, 30, 20);
+            pc::ReadDacEntry(0, o.read[0], o.read[1], o.read[2]);
+        } else {
+            pc::Out(0x3C8, 0);
+            pc::Out(0x3C9, 40);
+            pc::Out(0x3C9, 30);
+            pc::Out(0x3C9, 20);
+            pc::Out(0x3C7, 0);
+            for (uint8_t& c : o.read)
+                c = pc::In(0x3C9);
+        }
+        o.now = pc::Now() - base;
+        pc::Out(0x3C9, 9); // the write index moved on to 1, the read index too
+        o.next = pc::In(0x3C9);
+        pc::JumpToNextFrame();
+        render = false;
+        o.shown = shownHash;
+        return o;
+    };
+    std::vector<uint64_t> starts;
+    for (uint64_t t = 0; t < 40 * pc::kLineNs; t += 3989)
+        starts.push_back(t);
+    for (const uint32_t line : {1u, 200u, 399u})
+        for (uint64_t d = 0; d < 12000; d += 500)
+            starts.push_back(line * pc::kLineNs - 6000 + d);
+    for (uint64_t d = 1; d <= 13000; d += 250)
+        starts.push_back(pc::kRetraceFirstLine * pc::kLineNs - d);
+    for (const uint64_t start : starts) {
+        const Outcome ports = run(start, false);
+        const Outcome entry = run(start, true);
+        ASSERT_EQ(entry, ports) << "start " << start << ": now " << entry.now << " against "
+                                << ports.now;
     }
 }
 
