@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -171,6 +174,28 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
     ChargeBus(src, dst);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// CopyMaskedWords' straight case 32 bytes at a time, on processors that have AVX2; returns how
+// many bytes it did (a multiple of 32).
+__attribute__((target("avx2"))) uint32_t MaskWordsAvx2(const uint8_t* sp, const uint8_t* mp,
+                                                       uint8_t* dp, uint32_t bytes) {
+    const __m256i one = _mm256_set1_epi8(1);
+    uint32_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mp + i));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + i));
+        const __m256i pass = _mm256_srai_epi16(_mm256_slli_epi16(_mm256_cmpeq_epi8(m, one), 8), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + i), _mm256_and_si256(pass, v));
+    }
+    return i;
+}
+#endif
+
 void AllocPage(PageRecord& page, const char* name) {
     const uint16_t block = pc::HeapAllocate(64000, name);
     page.Block = block;
@@ -279,6 +304,10 @@ void CopyMaskedWords(uint16_t srcSeg, uint16_t maskSeg, uint16_t dstSeg, uint16_
         const uint8_t* mp = mask.seg.linear + offset;
         uint8_t* dp = dst.seg.linear + offset;
         uint32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (HasAvx2())
+            i = MaskWordsAvx2(sp, mp, dp, 2u * count);
+#endif
 #if defined(__SSE2__)
         const __m128i one = _mm_set1_epi8(1);
         for (; i + 16 <= 2u * count; i += 16) {
