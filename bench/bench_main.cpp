@@ -79,6 +79,14 @@ void BM_BlitTransparentSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitTransparentSprite);
 
+// One of the fire plasma's twenty 16 x 16 bobs, rubbed into video memory.
+void BM_BlitAddColourFireBob(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        BlitAddColour(1, 141, 100, 60, 16, 16, 320, Screen1.Segment, pc::kVideoSegment, 0, 1);
+}
+BENCHMARK(BM_BlitAddColourFireBob);
+
 void BM_BlitShadeAddBob(benchmark::State& state) {
     Boot(0x13);
     for (auto _ : state)
@@ -95,6 +103,31 @@ void BM_CopyMaskedWords(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 63360);
 }
 BENCHMARK(BM_CopyMaskedWords);
+
+// One frame of the message scroller's fast rendition, as menu/scroller.cpp draws it: the mask
+// moved left, a column of the letter put in, the clouds through the mask, the page to the
+// screen after the retrace and the palette turned. Each step alone, then all of it (-1).
+void BM_ScrollerFrame(benchmark::State& state) {
+    Boot(0x13);
+    AllocScreen3();
+    const int step = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (step < 0 || step == 0)
+            ShiftRuns(Screen2.Segment, 320, 16, 152, 63680);
+        if (step < 0 || step == 1)
+            for (int r = 1; r <= 8; ++r)
+                for (int i = 1; i <= 22; ++i)
+                    pc::FillBytes(Screen2.Segment,
+                                  static_cast<uint16_t>(320 * (1 + 22 * r + i) + 304), 1, 16);
+        if (step < 0 || step == 2)
+            CopyMaskedWords(Screen1.Segment, Screen2.Segment, Screen3.Segment, 31680, 320);
+        if (step < 0 || step == 3)
+            CopyWordsAfterRetrace(Screen3.Segment, pc::kVideoSegment, 320, 31680);
+        if (step < 0 || step == 4)
+            RotatePalette(1, 63);
+    }
+}
+BENCHMARK(BM_ScrollerFrame)->DenseRange(-1, 4);
 
 void BM_CopyToScreen(benchmark::State& state) {
     Boot(0x13);
