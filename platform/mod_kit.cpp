@@ -135,7 +135,8 @@ namespace {
 int32_t gHistoryLeft[2 + 2 * kMixBlock], gHistoryRight[2 + 2 * kMixBlock];
 
 // The next `count` module samples into the histories from `at`, libxmp rendering a new piece
-// whenever the last one is used up.
+// whenever the last one is used up. The histories hold them in units of 256, as the 8-bit
+// samples are: every value the resampler sees is a whole multiple of 256.
 void TakeModuleSamples(KitState& k, size_t at, size_t count) {
     const bool stereo = k.device == 7 && k.option == 1;
     const size_t channels = stereo ? 2 : 1;
@@ -153,17 +154,17 @@ void TakeModuleSamples(KitState& k, size_t at, size_t count) {
         const int8_t* s = k.rendered.data() + k.renderedPos * channels;
         int32_t* left = gHistoryLeft + at;
         int32_t* right = gHistoryRight + at;
-        if (k.device == 0) { // the PC speaker: 64 levels
+        if (k.device == 0) { // the PC speaker: 64 levels, (s * 256) & ~3FFh
             for (size_t j = 0; j < n; ++j)
-                left[j] = right[j] = (s[j * channels] * 256) & ~0x3FF;
+                left[j] = right[j] = s[j] & ~3;
         } else if (stereo) {
             for (size_t j = 0; j < n; ++j) {
-                left[j] = s[2 * j] * 256;
-                right[j] = s[2 * j + 1] * 256;
+                left[j] = s[2 * j];
+                right[j] = s[2 * j + 1];
             }
         } else {
             for (size_t j = 0; j < n; ++j)
-                left[j] = right[j] = s[j] * 256;
+                left[j] = right[j] = s[j];
         }
         k.renderedPos += n;
         at += n;
@@ -171,14 +172,16 @@ void TakeModuleSamples(KitState& k, size_t at, size_t count) {
     }
 }
 
-// n outputs between the history's samples: the k-th lies between history[c] and [c + 1],
-// c = (t + k * step) >> 32, at the fraction the phase's top 16 bits give.
+// n outputs between the history's samples (in units of 256): the k-th lies between
+// history[c] and [c + 1], c = (t + k * step) >> 32, at the fraction f the phase's top 16 bits
+// give. 256 a + (256 (b - a) f >> 16) is 256 a + ((b - a) f >> 8), which 32 bits hold.
 void Resample(const int32_t* history, int32_t* out, size_t n, uint64_t t, uint64_t step) {
     for (size_t i = 0; i < n; ++i) {
         t += step;
         const size_t c = static_cast<size_t>(t >> 32);
-        const int64_t f = static_cast<int64_t>((t >> 16) & 0xFFFF);
-        out[i] = static_cast<int32_t>(history[c] + ((history[c + 1] - history[c]) * f >> 16));
+        const int32_t f = static_cast<int32_t>((t >> 16) & 0xFFFF);
+        const int32_t a = history[c];
+        out[i] = a * 256 + ((history[c + 1] - a) * f >> 8);
     }
 }
 
@@ -195,10 +198,10 @@ bool KitRender(int32_t* left, int32_t* right, size_t n) {
     Resampler& r = k.resampler;
     const uint64_t end = r.phase + n * r.step;
     const size_t taken = static_cast<size_t>(end >> 32);
-    gHistoryLeft[0] = r.previous[0];
-    gHistoryLeft[1] = r.current[0];
-    gHistoryRight[0] = r.previous[1];
-    gHistoryRight[1] = r.current[1];
+    gHistoryLeft[0] = r.previous[0] / 256;
+    gHistoryLeft[1] = r.current[0] / 256;
+    gHistoryRight[0] = r.previous[1] / 256;
+    gHistoryRight[1] = r.current[1] / 256;
     TakeModuleSamples(k, 2, taken);
     Resample(gHistoryLeft, left, n, r.phase, r.step);
     if (k.device == 7 && k.option == 1)
@@ -206,10 +209,10 @@ bool KitRender(int32_t* left, int32_t* right, size_t n) {
     else
         std::copy(left, left + n, right);
     r.phase = end & 0xFFFFFFFFu;
-    r.previous[0] = gHistoryLeft[taken];
-    r.current[0] = gHistoryLeft[taken + 1];
-    r.previous[1] = gHistoryRight[taken];
-    r.current[1] = gHistoryRight[taken + 1];
+    r.previous[0] = gHistoryLeft[taken] * 256;
+    r.current[0] = gHistoryLeft[taken + 1] * 256;
+    r.previous[1] = gHistoryRight[taken] * 256;
+    r.current[1] = gHistoryRight[taken + 1] * 256;
     return true;
 }
 
