@@ -79,6 +79,14 @@ void BM_BlitTransparentSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitTransparentSprite);
 
+// The largest of the 3D balls, from the sprite sheet onto the page.
+void BM_BlitTransparentBall(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        BlitTransparent(1, 1, 100, 100, 33, 28, 320, Screen1.Segment, Screen2.Segment, 0);
+}
+BENCHMARK(BM_BlitTransparentBall);
+
 // One of the fire plasma's twenty 16 x 16 bobs, rubbed into video memory.
 void BM_BlitAddColourFireBob(benchmark::State& state) {
     Boot(0x13);

@@ -92,40 +92,51 @@ template <Rule R> __m128i Apply(__m128i s, __m128i d, __m128i amount) {
 #endif
 
 // One row of `width` bytes straight between two blocks, bytes ascending; returns how many
-// were not transparent (each read, when the rule reads it, and written). The caller makes
-// sure no byte written is one the row reads later: 16 bytes are read before they are written.
-// With `roomPast` the blocks go on for 16 bytes past the row's last whole 16: a last short
-// piece is then done 16 bytes at a time too, the bytes past the row written back as they were.
-template <Rule R>
+// were not transparent (each read, when the rule reads it, and written), counted only where
+// Count asks for it (the bus time of video memory). The caller makes sure no byte written is
+// one the row reads later: 16 bytes are read before they are written. With `roomPast` the
+// blocks go on for 16 bytes past the row's last whole 16: a last short piece is then done 16
+// bytes at a time too, the bytes past the row written back as they were.
+template <Rule R, bool Count>
 uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t transparent,
                  uint8_t amount, bool roomPast) {
     uint32_t i = 0;
+    uint32_t drawn = 0;
 #if defined(__SSE2__)
     const __m128i t = _mm_set1_epi8(static_cast<char>(transparent));
     const __m128i a = _mm_set1_epi8(static_cast<char>(amount));
     const __m128i one = _mm_set1_epi8(1);
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m128i skipped = _mm_setzero_si128(); // bytes left as they were, in two 64-bit sums
+    // Bytes left as they were: per lane for up to 255 pieces, then into two 64-bit sums.
+    __m128i skippedLanes = _mm_setzero_si128(), skipped = _mm_setzero_si128();
+    auto sum = [&] {
+        skipped = _mm_add_epi64(skipped, _mm_sad_epu8(skippedLanes, _mm_setzero_si128()));
+        skippedLanes = _mm_setzero_si128();
+    };
     auto piece = [&](uint32_t at, __m128i past) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
         const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(s, t), past);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), Select(skip, d, Apply<R>(s, d, a)));
-        skipped =
-            _mm_add_epi64(skipped, _mm_sad_epu8(_mm_and_si128(skip, one), _mm_setzero_si128()));
+        if constexpr (Count)
+            skippedLanes = _mm_sub_epi8(skippedLanes, skip); // a set lane is -1
     };
-    for (; i + 16 <= width; i += 16)
+    for (; i + 16 <= width; i += 16) {
         piece(i, _mm_setzero_si128());
+        if (Count && i % (255 * 16) == 254 * 16)
+            sum();
+    }
     if (i < width && roomPast) {
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         piece(i,
               _mm_cmpgt_epi8(_mm_add_epi8(lane, one), _mm_set1_epi8(static_cast<char>(width - i))));
         i += 16;
     }
-    uint32_t drawn =
-        i - static_cast<uint32_t>(_mm_cvtsi128_si32(skipped) +
-                                  _mm_cvtsi128_si32(_mm_unpackhi_epi64(skipped, skipped)));
+    if constexpr (Count) {
+        sum();
+        drawn = i - static_cast<uint32_t>(_mm_cvtsi128_si32(skipped) +
+                                          _mm_cvtsi128_si32(_mm_unpackhi_epi64(skipped, skipped)));
+    }
 #else
-    uint32_t drawn = 0;
     (void)roomPast;
 #endif
     for (; i < width; ++i) {
@@ -133,7 +144,8 @@ uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t trans
         if (s == transparent)
             continue;
         dst[i] = Apply<R>(s, dst[i], amount);
-        ++drawn;
+        if constexpr (Count)
+            ++drawn;
     }
     return drawn;
 }
@@ -149,6 +161,28 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
     Surface src(srcSeg);
     Surface dst(dstSeg);
     const bool direct = src.seg.linear && dst.seg.linear && !dst.seg.readOnly;
+    const bool counted = src.seg.video || dst.seg.video; // only video bytes cost bus time
+    // A rectangle between two blocks whose bottom row (the one furthest on) still ends inside
+    // both: no row wraps, and no row reads what another writes. Its rows go one after the
+    // other from the bottom one up, a pitch and a page width apart.
+    const uint32_t sBottom = srcX + uint32_t{pitch} * (srcY + height - 1u);
+    const uint32_t dBottom = 320u * (dstY + height - 1u) + dstX;
+    if (direct && height > 0 && src.seg.linear != dst.seg.linear && sBottom + width <= 65536u &&
+        dBottom + width <= 65536u) {
+        const uint32_t whole = width & ~15u;
+        const bool roomPast = sBottom + whole + 16 <= 65536u && dBottom + whole + 16 <= 65536u;
+        const uint8_t* from = src.seg.linear + sBottom;
+        uint8_t* to = dst.seg.linear + dBottom;
+        uint32_t drawn = 0;
+        for (int r = height - 1; r >= 0; --r, from -= pitch, to -= 320)
+            drawn += counted ? BlitRow<R, true>(from, to, width, transparent, amount, roomPast)
+                             : BlitRow<R, false>(from, to, width, transparent, amount, roomPast);
+        src.reads += uint32_t{width} * height;
+        dst.reads += readsDestination ? drawn : 0;
+        dst.writes += drawn;
+        ChargeBus(src, dst);
+        return;
+    }
     for (int r = height - 1; r >= 0; --r) {
         uint16_t s = static_cast<uint16_t>(srcX + pitch * (srcY + r));
         uint16_t d = static_cast<uint16_t>(320 * (dstY + r) + dstX);
@@ -156,8 +190,11 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
             (src.seg.linear != dst.seg.linear || d <= s || d >= s + width)) {
             const uint32_t whole = width & ~15u;
             const bool roomPast = s + whole + 16 <= 65536u && d + whole + 16 <= 65536u;
-            const uint32_t drawn = BlitRow<R>(src.seg.linear + s, dst.seg.linear + d, width,
-                                              transparent, amount, roomPast);
+            uint8_t* const to = dst.seg.linear + d;
+            const uint32_t drawn = counted ? BlitRow<R, true>(src.seg.linear + s, to, width,
+                                                              transparent, amount, roomPast)
+                                           : BlitRow<R, false>(src.seg.linear + s, to, width,
+                                                               transparent, amount, roomPast);
             src.reads += width;
             dst.reads += readsDestination ? drawn : 0;
             dst.writes += drawn;

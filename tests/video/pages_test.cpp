@@ -165,18 +165,27 @@ TEST_F(PagesTest, BlittersGiveWhatTheyGiveByteByByteAndChargeTheSameBusTime) {
         const auto& [blit, rule] = blits[round % 4];
         const uint16_t from = pages[next(3)];
         const uint16_t to = next(3) == 0 ? from : pages[1 + next(3)];
-        const uint16_t w = static_cast<uint16_t>(1 + next(50)),
-                       h = static_cast<uint16_t>(1 + next(6));
+        uint16_t w = static_cast<uint16_t>(1 + next(50)), h = static_cast<uint16_t>(1 + next(6));
         uint16_t pitch = next(2) ? 320 : static_cast<uint16_t>(w + next(40));
         uint16_t sx = static_cast<uint16_t>(next(330)), sy = static_cast<uint16_t>(next(210));
         uint16_t dx = static_cast<uint16_t>(next(2) ? sx + next(40) - 20 : next(330));
         uint16_t dy = static_cast<uint16_t>(next(2) ? sy + next(3) - 1 : next(210));
+        if (round % 50 == 7) { // one row of thousands of bytes
+            w = static_cast<uint16_t>(4000 + next(2000));
+            h = 1;
+            sx = dx = 0;
+            sy = dy = static_cast<uint16_t>(next(10));
+        }
         if (round % 10 == 9) { // the bottom rows end where the segments end
             pitch = 320;
             sx = dx = static_cast<uint16_t>(256 - w);
             sy = dy = static_cast<uint16_t>(205 - h);
         }
         const uint8_t transparent = kValues[next(3)], amount = static_cast<uint8_t>(next(256));
+        if (w > 320) // a wide row mostly transparent, so that what is left out counts high
+            for (uint32_t i = 0; i < w; ++i)
+                if (next(10) != 0)
+                    pc::Resolve(from).linear[static_cast<uint16_t>(pitch * sy + i)] = transparent;
         // The model.
         Image s = image(from), d = from == to ? s : image(to);
         Image& out = from == to ? s : d;
