@@ -89,16 +89,22 @@ void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
         Out(0x3C9, blue);
         return;
     }
+    // What the index write and the three component writes leave: the latch full, the entry
+    // set and noted at the time of the third write, the index moved on to the next entry.
     NoteOtherActivity();
     VgaState& v = m.vga;
-    v.dacWriteIndex = index;
-    v.dacWriteStep = 0;
     v.dacReading = false;
+    const DacColour c{static_cast<uint8_t>(red & 0x3F), static_cast<uint8_t>(green & 0x3F),
+                      static_cast<uint8_t>(blue & 0x3F)};
+    v.dacLatch[0] = c.r;
+    v.dacLatch[1] = c.g;
+    v.dacLatch[2] = c.b;
+    v.dac[index] = c;
+    m.now += 3ull * cost;
+    NoteDacChange(index);
     m.now += cost;
-    for (const uint8_t component : {red, green, blue}) {
-        WriteDacData(component); // the entry's change is noted at the third, at its time
-        m.now += cost;
-    }
+    v.dacWriteIndex = static_cast<uint8_t>(index + 1);
+    v.dacWriteStep = 0;
 }
 
 void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
