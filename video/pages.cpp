@@ -98,8 +98,8 @@ template <Rule R> __m128i Apply(__m128i s, __m128i d, __m128i amount) {
 // blocks go on for 16 bytes past the row's last whole 16: a last short piece is then done 16
 // bytes at a time too, the bytes past the row written back as they were.
 template <Rule R, bool Count>
-uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t transparent,
-                 uint8_t amount, bool roomPast) {
+[[gnu::always_inline]] inline uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width,
+                                               uint8_t transparent, uint8_t amount, bool roomPast) {
     uint32_t i = 0;
     uint32_t drawn = 0;
 #if defined(__SSE2__)
@@ -150,6 +150,22 @@ uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width, uint8_t trans
     return drawn;
 }
 
+// The rows of a rectangle from the bottom one, at `src` and `dst`, up: a pitch and a page width
+// apart, none wrapping and none reading what another writes. Returns the bytes drawn.
+template <Rule R, bool Count>
+uint32_t BlitRect(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height, uint32_t pitch,
+                  uint8_t transparent, uint8_t amount, bool roomPast) {
+    uint32_t drawn = 0;
+    for (uint32_t r = height; r > 0; --r) {
+        drawn += BlitRow<R, Count>(src, dst, width, transparent, amount, roomPast);
+        if (r > 1) { // never a pointer before the start of the blocks
+            src -= pitch;
+            dst -= 320;
+        }
+    }
+    return drawn;
+}
+
 // The common loop of the byte blitters: rows bottom-up, bytes left to right, each destination
 // byte under a source byte that is not transparent made by the rule. A row that wraps nowhere,
 // between blocks of memory, and that writes no byte it reads later goes in one pass.
@@ -173,10 +189,10 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
         const bool roomPast = sBottom + whole + 16 <= 65536u && dBottom + whole + 16 <= 65536u;
         const uint8_t* from = src.seg.linear + sBottom;
         uint8_t* to = dst.seg.linear + dBottom;
-        uint32_t drawn = 0;
-        for (int r = height - 1; r >= 0; --r, from -= pitch, to -= 320)
-            drawn += counted ? BlitRow<R, true>(from, to, width, transparent, amount, roomPast)
-                             : BlitRow<R, false>(from, to, width, transparent, amount, roomPast);
+        const uint32_t drawn =
+            counted
+                ? BlitRect<R, true>(from, to, width, height, pitch, transparent, amount, roomPast)
+                : BlitRect<R, false>(from, to, width, height, pitch, transparent, amount, roomPast);
         src.reads += uint32_t{width} * height;
         dst.reads += readsDestination ? drawn : 0;
         dst.writes += drawn;
