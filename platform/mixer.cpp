@@ -82,10 +82,12 @@ void SkipAudio(size_t frames) {
 }
 
 size_t AudioFramesForFrame(uint64_t number) {
-    auto until = [](uint64_t n) {
-        return static_cast<uint64_t>((static_cast<unsigned __int128>(n) * kFrameNs * kMixRate) /
-                                     1'000'000'000u);
-    };
+    // The output frames due by the end of frame n, n * kFrameNs * kMixRate / 1e9 rounded down,
+    // in 64 bits: the product is a whole part per frame and a remainder below 1e9, whose
+    // multiple fits for the next 7e10 frames (30 years).
+    constexpr uint64_t kPerFrame = uint64_t{kFrameNs} * kMixRate;
+    constexpr uint64_t kWhole = kPerFrame / 1'000'000'000u, kRest = kPerFrame % 1'000'000'000u;
+    auto until = [](uint64_t n) { return n * kWhole + n * kRest / 1'000'000'000u; };
     return static_cast<size_t>(until(number + 1) - until(number));
 }
 

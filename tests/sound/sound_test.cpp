@@ -582,6 +582,14 @@ TEST_F(SoundTest, HeadlessAudioFollowsVirtualTimeExactly) {
         total += pc::AudioFramesForFrame(n);
     // 70086 frames are 1000.0 s of virtual time to within a frame.
     EXPECT_NEAR(static_cast<double>(total), 70086.0 * pc::kFrameNs * 1e-9 * pc::kMixRate, 1.0);
+    // Each frame ends where the exact product says, however long the run has gone on.
+    auto until = [](uint64_t n) {
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(n) * pc::kFrameNs *
+                                     pc::kMixRate / 1'000'000'000u);
+    };
+    for (const uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{999'999}, uint64_t{123'456'789},
+                             uint64_t{7'000'000'000}, uint64_t{69'999'999'999}})
+        EXPECT_EQ(pc::AudioFramesForFrame(n), until(n + 1) - until(n)) << n;
 }
 
 } // namespace
