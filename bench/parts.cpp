@@ -1,6 +1,6 @@
 // orv_bench --parts: how many times faster than real time each part runs headless, from its
 // menu zone as `show86 --headless --seed 1 /SB --part N` runs it, with the music and a --wav
-// recording, and with /NOZIK and no recording. The demo runs in this process through the
+// recording, with the music and no recording, and with /NOZIK. The demo runs in this process through the
 // headless host's own session; the time of a part is the wall time from the frame its first
 // file is opened in to the frame the menu is rebuilt after it (tools/review's part span), the
 // best of several runs.
@@ -57,7 +57,9 @@ struct Sound {
     bool wav;
 };
 
-constexpr Sound kSounds[] = {{"music, --wav", "/SB", true}, {"/NOZIK", "/SB /NOZIK", false}};
+// The music recorded, the music with no one listening (nothing is mixed), no music at all.
+constexpr Sound kSounds[] = {
+    {"music, --wav", "/SB", true}, {"music", "/SB", false}, {"/NOZIK", "/SB /NOZIK", false}};
 
 // The headless host of show86, noting the wall clock at every hand-off and the files opened,
 // and ending the run once the menu is being rebuilt after the part.
@@ -168,6 +170,8 @@ int RunPartsBench(const std::vector<std::string>& args, uint64_t* allocations) {
     std::printf("%4s  %-30s %-13s %8s %9s %9s %12s %13s\n", "zone", "part", "sound", "frames",
                 "demo s", "wall ms", "x real time", "allocs/frame");
     int failed = 0;
+    // One run first, not counted: files come into the page cache, memory is mapped once.
+    RunOnce(data, zones.empty() ? kZones[0] : kZones[zones.front() - 1], kSounds[0], allocations);
     for (const Zone& zone : kZones) {
         if (!zones.empty() && std::find(zones.begin(), zones.end(), zone.zone) == zones.end())
             continue;

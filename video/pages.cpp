@@ -91,50 +91,67 @@ template <Rule R> __m128i Apply(__m128i s, __m128i d, __m128i amount) {
 }
 #endif
 
-// One row of `width` bytes straight between two blocks, bytes ascending; returns how many
-// were not transparent (each read, when the rule reads it, and written), counted only where
-// Count asks for it (the bus time of video memory). The caller makes sure no byte written is
-// one the row reads later: 16 bytes are read before they are written. With `roomPast` the
-// blocks go on for 16 bytes past the row's last whole 16: a last short piece is then done 16
-// bytes at a time too, the bytes past the row written back as they were.
+// The bytes a blit leaves as they were, counted for the bus time of video memory: the bytes
+// of the vector pieces (16 each, or the lanes of a piece that were transparent or past the
+// row), and the drawn bytes of the byte loops.
+struct Drawn {
+    uint32_t pieces = 0; // 16-byte pieces done
+    uint32_t bytes = 0;  // bytes drawn one at a time
+#if defined(__SSE2__)
+    __m128i lanes = _mm_setzero_si128(); // per lane, bytes left as they were: up to 255
+    __m128i sums = _mm_setzero_si128();  // the lanes summed in two 64-bit halves
+    uint32_t inLanes = 0;
+
+    void Skip(__m128i skip) {
+        lanes = _mm_sub_epi8(lanes, skip); // a set lane is -1
+        ++pieces;
+        if (++inLanes == 255)
+            Sum();
+    }
+    void Sum() {
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, _mm_setzero_si128()));
+        lanes = _mm_setzero_si128();
+        inLanes = 0;
+    }
+    uint32_t Total() {
+        Sum();
+        return 16 * pieces + bytes -
+               static_cast<uint32_t>(_mm_cvtsi128_si32(sums) +
+                                     _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#else
+    uint32_t Total() const { return bytes; }
+#endif
+};
+
+// One row of `width` bytes straight between two blocks, bytes ascending; the bytes drawn (each
+// read, when the rule reads it, and written) go into `drawn` where Count asks for them. The
+// caller makes sure no byte written is one the row reads later: 16 bytes are read before they
+// are written. With `roomPast` the blocks go on for 16 bytes past the row's last whole 16: a
+// last short piece is then done 16 bytes at a time too, the bytes past the row written back as
+// they were.
 template <Rule R, bool Count>
-[[gnu::always_inline]] inline uint32_t BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width,
-                                               uint8_t transparent, uint8_t amount, bool roomPast) {
+[[gnu::always_inline]] inline void BlitRow(const uint8_t* src, uint8_t* dst, uint32_t width,
+                                           uint8_t transparent, uint8_t amount, bool roomPast,
+                                           Drawn& drawn) {
     uint32_t i = 0;
-    uint32_t drawn = 0;
 #if defined(__SSE2__)
     const __m128i t = _mm_set1_epi8(static_cast<char>(transparent));
     const __m128i a = _mm_set1_epi8(static_cast<char>(amount));
-    const __m128i one = _mm_set1_epi8(1);
-    // Bytes left as they were: per lane for up to 255 pieces, then into two 64-bit sums.
-    __m128i skippedLanes = _mm_setzero_si128(), skipped = _mm_setzero_si128();
-    auto sum = [&] {
-        skipped = _mm_add_epi64(skipped, _mm_sad_epu8(skippedLanes, _mm_setzero_si128()));
-        skippedLanes = _mm_setzero_si128();
-    };
     auto piece = [&](uint32_t at, __m128i past) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
         const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(s, t), past);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), Select(skip, d, Apply<R>(s, d, a)));
         if constexpr (Count)
-            skippedLanes = _mm_sub_epi8(skippedLanes, skip); // a set lane is -1
+            drawn.Skip(skip);
     };
-    for (; i + 16 <= width; i += 16) {
+    for (; i + 16 <= width; i += 16)
         piece(i, _mm_setzero_si128());
-        if (Count && i % (255 * 16) == 254 * 16)
-            sum();
-    }
     if (i < width && roomPast) {
-        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        piece(i,
-              _mm_cmpgt_epi8(_mm_add_epi8(lane, one), _mm_set1_epi8(static_cast<char>(width - i))));
+        const __m128i lane = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+        piece(i, _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(width - i))));
         i += 16;
-    }
-    if constexpr (Count) {
-        sum();
-        drawn = i - static_cast<uint32_t>(_mm_cvtsi128_si32(skipped) +
-                                          _mm_cvtsi128_si32(_mm_unpackhi_epi64(skipped, skipped)));
     }
 #else
     (void)roomPast;
@@ -145,25 +162,25 @@ template <Rule R, bool Count>
             continue;
         dst[i] = Apply<R>(s, dst[i], amount);
         if constexpr (Count)
-            ++drawn;
+            ++drawn.bytes;
     }
-    return drawn;
 }
 
 // The rows of a rectangle from the bottom one, at `src` and `dst`, up: a pitch and a page width
-// apart, none wrapping and none reading what another writes. Returns the bytes drawn.
+// apart, none wrapping and none reading what another writes. Returns the bytes drawn (0 unless
+// Count).
 template <Rule R, bool Count>
 uint32_t BlitRect(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height, uint32_t pitch,
                   uint8_t transparent, uint8_t amount, bool roomPast) {
-    uint32_t drawn = 0;
+    Drawn drawn;
     for (uint32_t r = height; r > 0; --r) {
-        drawn += BlitRow<R, Count>(src, dst, width, transparent, amount, roomPast);
+        BlitRow<R, Count>(src, dst, width, transparent, amount, roomPast, drawn);
         if (r > 1) { // never a pointer before the start of the blocks
             src -= pitch;
             dst -= 320;
         }
     }
-    return drawn;
+    return Count ? drawn.Total() : 0;
 }
 
 // The common loop of the byte blitters: rows bottom-up, bytes left to right, each destination
@@ -206,11 +223,11 @@ void BlitRows(uint16_t srcX, uint16_t srcY, uint16_t dstX, uint16_t dstY, uint16
             (src.seg.linear != dst.seg.linear || d <= s || d >= s + width)) {
             const uint32_t whole = width & ~15u;
             const bool roomPast = s + whole + 16 <= 65536u && d + whole + 16 <= 65536u;
-            uint8_t* const to = dst.seg.linear + d;
-            const uint32_t drawn = counted ? BlitRow<R, true>(src.seg.linear + s, to, width,
-                                                              transparent, amount, roomPast)
-                                           : BlitRow<R, false>(src.seg.linear + s, to, width,
-                                                               transparent, amount, roomPast);
+            const uint32_t drawn =
+                counted ? BlitRect<R, true>(src.seg.linear + s, dst.seg.linear + d, width, 1, 0,
+                                            transparent, amount, roomPast)
+                        : BlitRect<R, false>(src.seg.linear + s, dst.seg.linear + d, width, 1, 0,
+                                             transparent, amount, roomPast);
             src.reads += width;
             dst.reads += readsDestination ? drawn : 0;
             dst.writes += drawn;
