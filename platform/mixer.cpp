@@ -24,6 +24,47 @@ int32_t gMusicLeft[kMixBlock], gMusicRight[kMixBlock], gVoice[kMixBlock];
 
 } // namespace
 
+// n outputs between the history's samples (in units of 256): the k-th lies between
+// history[c] and [c + 1], c = (t + k * step) >> 32, at the fraction f the phase's top 16 bits
+// give. 256 a + (256 (b - a) f >> 16) is 256 a + ((b - a) f >> 8), which 32 bits hold.
+void ResampleWhole(const int32_t* history, int32_t* out, size_t n, uint64_t t, uint64_t step) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four outputs at a time. The samples' difference d is within +-255 and f below 65536, so
+    // d f is 2d (f >> 1) + d (f & 1), one multiply-add of 16-bit pairs.
+    const __m128i low16 = _mm_set1_epi32(0xFFFF), bit0 = _mm_set1_epi32(1);
+    for (; i + 4 <= n; i += 4) {
+        const uint64_t t1 = t + step, t2 = t1 + step, t3 = t2 + step, t4 = t3 + step;
+        // Loaded a sample at a time, the size they were just stored in.
+        const int32_t* h1 = history + (t1 >> 32);
+        const int32_t* h2 = history + (t2 >> 32);
+        const int32_t* h3 = history + (t3 >> 32);
+        const int32_t* h4 = history + (t4 >> 32);
+        const __m128i a = _mm_set_epi32(h4[0], h3[0], h2[0], h1[0]);
+        const __m128i d = _mm_sub_epi32(_mm_set_epi32(h4[1], h3[1], h2[1], h1[1]), a);
+        const __m128i f =
+            _mm_srli_epi32(_mm_set_epi32(static_cast<int32_t>(t4), static_cast<int32_t>(t3),
+                                         static_cast<int32_t>(t2), static_cast<int32_t>(t1)),
+                           16);
+        const __m128i x =
+            _mm_or_si128(_mm_and_si128(_mm_add_epi32(d, d), low16), _mm_slli_epi32(d, 16));
+        const __m128i y =
+            _mm_or_si128(_mm_srli_epi32(f, 1), _mm_slli_epi32(_mm_and_si128(f, bit0), 16));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + i),
+            _mm_add_epi32(_mm_slli_epi32(a, 8), _mm_srai_epi32(_mm_madd_epi16(x, y), 8)));
+        t = t4;
+    }
+#endif
+    for (; i < n; ++i) {
+        t += step;
+        const size_t c = static_cast<size_t>(t >> 32);
+        const int32_t f = static_cast<int32_t>((t >> 16) & 0xFFFF);
+        const int32_t a = history[c];
+        out[i] = a * 256 + ((history[c + 1] - a) * f >> 8);
+    }
+}
+
 void MixAudio(int16_t* out, size_t frames) {
     std::lock_guard lock(SoundLock());
     for (size_t done = 0; done < frames;) {

@@ -78,4 +78,10 @@ inline constexpr size_t kMixBlock = 1024;
 bool KitRender(int32_t* left, int32_t* right, size_t n);
 bool VoiceRender(int32_t* out, size_t n);
 
+// n outputs of the resampler from history[0], [1], ... in units of 256 (whole 8-bit samples,
+// so that neighbours differ by at most 255), phase t and step as in Resampler: the k-th output
+// is 256 history[c] plus the fraction of the way to history[c + 1] that the phase's top 16
+// bits give, c = (t + k * step) >> 32.
+void ResampleWhole(const int32_t* history, int32_t* out, size_t n, uint64_t t, uint64_t step);
+
 } // namespace pc

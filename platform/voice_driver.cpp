@@ -407,15 +407,32 @@ bool VoiceRender(int32_t* out, size_t n) {
         if (out && !v.speakerOn) {
             std::fill(out + i, out + i + k, 0);
         } else if (out) {
-            gHistory[0] = r.previous[0];
-            gHistory[1] = r.current[0];
-            for (uint32_t j = 0; j < taken; ++j)
-                gHistory[2 + j] = SampleAhead(v, j);
-            uint64_t t = r.phase;
-            for (size_t q = 0; q < k; ++q) {
-                t += r.step;
-                const size_t c = static_cast<size_t>(t >> 32);
-                out[i + q] = Interpolate(gHistory[c], gHistory[c + 1], t);
+            // Silence and mono samples after whole samples, the common case, are whole 8-bit
+            // samples times 256: they go through the mixer's resampler in those units.
+            const bool whole = (v.silenceLeft > 0 || v.channels == 1) && r.previous[0] % 256 == 0 &&
+                               r.current[0] % 256 == 0;
+            const int32_t unit = whole ? 256 : 1;
+            gHistory[0] = r.previous[0] / unit;
+            gHistory[1] = r.current[0] / unit;
+            if (v.silenceLeft > 0) {
+                std::fill(gHistory + 2, gHistory + 2 + taken, 0);
+            } else if (v.channels == 1) {
+                const uint8_t* pcm = v.data.data() + v.pos;
+                for (uint32_t j = 0; j < taken; ++j)
+                    gHistory[2 + j] = (pcm[j] - 128) * (256 / unit);
+            } else {
+                for (uint32_t j = 0; j < taken; ++j)
+                    gHistory[2 + j] = SampleAhead(v, j);
+            }
+            if (whole) {
+                ResampleWhole(gHistory, out + i, k, r.phase, r.step);
+            } else {
+                uint64_t t = r.phase;
+                for (size_t q = 0; q < k; ++q) {
+                    t += r.step;
+                    const size_t c = static_cast<size_t>(t >> 32);
+                    out[i + q] = Interpolate(gHistory[c], gHistory[c + 1], t);
+                }
             }
         }
         if (taken >= 2) {
