@@ -69,6 +69,7 @@ public:
         : Session(options, "show86"), allocations_(allocations) {
         wall.reserve(1 << 18);
         heap.reserve(1 << 18);
+        log.opens.reserve(1 << 14); // the table's own notes allocate nothing during the run
     }
 
     void Stdout(std::string_view) override {} // the demo's start-up text: not for the table
