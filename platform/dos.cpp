@@ -213,6 +213,15 @@ DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count) {
         Charge(p.dosCallNs);
         return {0, kErrInvalidHandle};
     }
+    // A read the read-ahead holds whole and that is over before the next frame hand-off: no
+    // frame can see the bytes arrive, so they are moved and the call charged at once.
+    if (count <= f->aheadEnd - f->aheadPos &&
+        p.dosCallNs + uint64_t{count} * p.fileByteNs < UntilHandOff()) {
+        std::memcpy(dst, f->ahead.data() + f->aheadPos, count);
+        f->aheadPos += count;
+        Charge(p.dosCallNs + uint64_t{count} * p.fileByteNs);
+        return {count, 0};
+    }
     uint32_t total = 0;
     Charge(p.dosCallNs);
     while (total < count) {

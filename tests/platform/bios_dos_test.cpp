@@ -176,6 +176,27 @@ TEST_F(BiosDosTest, FileReadsAndSeeksGiveTheFilesBytesFromWhereTheProgramStands)
     }
 }
 
+// The bytes of a read arrive when its time is over: a frame handed off during the call, from
+// the read-ahead or not, still sees the destination as it was.
+TEST_F(BiosDosTest, AFrameHandedOffDuringAReadSeesTheBytesNotYetArrived) {
+    WriteFile("B.BIN", {1, 2, 3, 4});
+    const uint16_t handle = static_cast<uint16_t>(pc::DosOpen("B.BIN", pc::OpenMode::Read).value);
+    const pc::MachineProfile& p = pc::Profile();
+    uint8_t b[2] = {0xEE, 0xEE};
+    int seen = -1;
+    host.onFrame = [&](uint64_t) { seen = b[0]; };
+    for (const bool ahead : {false, true}) { // the first read fills the read-ahead
+        pc::JumpToNextFrame();
+        b[0] = 0xEE;
+        seen = -1;
+        pc::Advance(pc::UntilHandOff() - p.dosCallNs - p.fileByteNs / 2); // inside the byte
+        ASSERT_EQ(pc::DosRead(handle, b, 1).value, 1u);
+        EXPECT_EQ(seen, 0xEE) << ahead;
+        EXPECT_EQ(b[0], ahead ? 2 : 1) << ahead;
+    }
+    pc::DosClose(handle);
+}
+
 TEST_F(BiosDosTest, FailedAllocationReportsTheLargestBlock) {
     const uint32_t largest = pc::ArenaLargestFree();
     const pc::DosResult r = pc::DosAllocate(0xFFFF);
