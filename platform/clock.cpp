@@ -126,7 +126,10 @@ void Advance(uint64_t ns) {
 
 uint64_t FrameNumber() { return M().frame; }
 
-uint64_t UntilHandOff() { return M().nextHandOff - M().now; }
+uint64_t UntilHandOff() {
+    const Machine& m = M();
+    return m.nextHandOff > m.now ? m.nextHandOff - m.now : 0; // 0 while a hand-off goes on
+}
 
 uint32_t BeamLine() { return static_cast<uint32_t>((M().now % kFrameNs) / kLineNs); }
 
