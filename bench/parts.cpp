@@ -1,9 +1,9 @@
 // orv_bench --parts: how many times faster than real time each part runs headless, from its
 // menu zone as `show86 --headless --seed 1 /SB --part N` runs it, with the music and a --wav
-// recording, with the music and no recording, and with /NOZIK. The demo runs in this process through the
-// headless host's own session; the time of a part is the wall time from the frame its first
-// file is opened in to the frame the menu is rebuilt after it (tools/review's part span), the
-// best of several runs.
+// recording, with the music and no recording, and with /NOZIK. The demo runs in this process
+// through the headless host's own session; the time of a part is the wall time from the frame
+// its first file is opened in to the frame the menu is rebuilt after it (tools/review's part
+// span), the best of several runs.
 #include "bench/parts.h"
 
 #include <algorithm>
@@ -189,11 +189,11 @@ int RunPartsBench(const std::vector<std::string>& args, uint64_t* allocations) {
                 ++failed;
                 continue;
             }
-            const double demoSeconds = static_cast<double>(best.frames) *
-                                       static_cast<double>(pc::kFrameNs) * 1e-9;
-            std::printf("%4d  %-30s %-13s %8llu %9.1f %9.1f %11.0fx %13.3f\n", zone.zone,
-                        zone.name, sound.name, static_cast<unsigned long long>(best.frames),
-                        demoSeconds, best.wallSeconds * 1e3, demoSeconds / best.wallSeconds,
+            const double demoSeconds =
+                static_cast<double>(best.frames) * static_cast<double>(pc::kFrameNs) * 1e-9;
+            std::printf("%4d  %-30s %-13s %8llu %9.1f %9.1f %11.0fx %13.3f\n", zone.zone, zone.name,
+                        sound.name, static_cast<unsigned long long>(best.frames), demoSeconds,
+                        best.wallSeconds * 1e3, demoSeconds / best.wallSeconds,
                         static_cast<double>(best.allocations) / static_cast<double>(best.frames));
             std::fflush(stdout);
         }
