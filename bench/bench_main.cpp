@@ -1,5 +1,6 @@
 // Speed of the video services and of the machine itself. Figures only: nothing here is a
-// pass/fail test. Run: build/orv_bench
+// pass/fail test. Run: build/orv_bench, or build/orv_bench --parts for the demo time per wall
+// time of every part (bench/parts.cpp).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,11 +9,20 @@
 #include <memory>
 #include <new>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/parts.h"
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/host_link.h"
 #include "platform/memory.h"
 #include "platform/render.h"
+#include "platform/sound.h"
+#include "settings/demo_settings.h"
 #include "shell/defaults.h"
+#include "sound/voice.h"
 #include "video/fades.h"
 #include "video/pages.h"
 #include "video/pictures.h"
@@ -22,8 +32,10 @@
 // The replacements pair malloc with free themselves, which GCC cannot see across the calls.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<uint64_t> gAllocations{0};
+static uint64_t gAllocationsSeen = 0; // the same count, for the single-threaded parts table
 void* operator new(std::size_t n) {
     ++gAllocations;
+    ++gAllocationsSeen;
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
@@ -68,12 +80,63 @@ void BM_BlitTransparentSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitTransparentSprite);
 
+// The largest of the 3D balls, from the sprite sheet onto the page.
+void BM_BlitTransparentBall(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        BlitTransparent(1, 1, 100, 100, 33, 28, 320, Screen1.Segment, Screen2.Segment, 0);
+}
+BENCHMARK(BM_BlitTransparentBall);
+
+// One of the fire plasma's twenty 16 x 16 bobs, rubbed into video memory.
+void BM_BlitAddColourFireBob(benchmark::State& state) {
+    Boot(0x13);
+    for (auto _ : state)
+        BlitAddColour(1, 141, 100, 60, 16, 16, 320, Screen1.Segment, pc::kVideoSegment, 0, 1);
+}
+BENCHMARK(BM_BlitAddColourFireBob);
+
 void BM_BlitShadeAddBob(benchmark::State& state) {
     Boot(0x13);
     for (auto _ : state)
         BlitShadeAdd(1, 1, 100, 60, 59, 69, 320, Screen1.Segment, pc::kVideoSegment, 0, 1);
 }
 BENCHMARK(BM_BlitShadeAddBob);
+
+// The message scroller's letter mask over the clouds, a whole page a frame.
+void BM_CopyMaskedWords(benchmark::State& state) {
+    Boot(0x13);
+    AllocScreen3();
+    for (auto _ : state)
+        CopyMaskedWords(Screen1.Segment, Screen2.Segment, Screen3.Segment, 31680, 320);
+    state.SetBytesProcessed(state.iterations() * 63360);
+}
+BENCHMARK(BM_CopyMaskedWords);
+
+// One frame of the message scroller's fast rendition, as menu/scroller.cpp draws it: the mask
+// moved left, a column of the letter put in, the clouds through the mask, the page to the
+// screen after the retrace and the palette turned. Each step alone, then all of it (-1).
+void BM_ScrollerFrame(benchmark::State& state) {
+    Boot(0x13);
+    AllocScreen3();
+    const int step = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (step < 0 || step == 0)
+            ShiftRuns(Screen2.Segment, 320, 16, 152, 63680);
+        if (step < 0 || step == 1)
+            for (int r = 1; r <= 8; ++r)
+                for (int i = 1; i <= 22; ++i)
+                    pc::FillBytes(Screen2.Segment,
+                                  static_cast<uint16_t>(320 * (1 + 22 * r + i) + 304), 1, 16);
+        if (step < 0 || step == 2)
+            CopyMaskedWords(Screen1.Segment, Screen2.Segment, Screen3.Segment, 31680, 320);
+        if (step < 0 || step == 3)
+            CopyWordsAfterRetrace(Screen3.Segment, pc::kVideoSegment, 320, 31680);
+        if (step < 0 || step == 4)
+            RotatePalette(1, 63);
+    }
+}
+BENCHMARK(BM_ScrollerFrame)->DenseRange(-1, 4);
 
 void BM_CopyToScreen(benchmark::State& state) {
     Boot(0x13);
@@ -94,12 +157,40 @@ BENCHMARK(BM_FadeInStep);
 
 void BM_RenderFrame(benchmark::State& state) {
     Boot(static_cast<uint8_t>(state.range(0)));
+    WaitRetrace(); // the hand-off latches the mode for the frame to render
     pc::FrameImage& image = *gHost.image;
     for (auto _ : state)
         pc::RenderFrame(image);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RenderFrame)->Arg(0x03)->Arg(0x13)->Arg(0x0D);
+
+// One displayed frame's worth of sound: a module at the demo's 10 kHz in the Pro's stereo,
+// with (1) or without (0) a voice replayed as the bobs do it. Reports the mixing alone.
+void BM_MixFrame(benchmark::State& state) {
+    pc::PowerOn(pc::MachineConfig{}, &gHost);
+    pc::SetCurrentDirectory(ORV_DATA_DIR);
+    LoadDefaults();
+    DemoSettings.SbPresent = 'Y';
+    DemoSettings.MusicDevice = 7;
+    DemoSettings.VoiceDevice = 8;
+    pc::KitInit();
+    pc::KitLoadAndPlay(7, 10000, 1, 0, "ZACKING.MOD");
+    pc::KitSetVolume(255, 255, 255, 255);
+    const bool voice = state.range(0) != 0;
+    if (voice)
+        InitVoices();
+    std::vector<int16_t> out(2 * 1024);
+    for (auto _ : state) {
+        if (voice && VoiceStatus == 0)
+            PlayVoiceFileCached("DEMO3.VOC");
+        pc::MixAudio(out.data(), 629);
+    }
+    pc::KitStop();
+    StopVoice();
+    state.SetItemsProcessed(state.iterations() * 629);
+}
+BENCHMARK(BM_MixFrame)->Arg(0)->Arg(1);
 
 // A whole demo-like frame loop on the machine: retrace wait, page copy, palette step, as
 // the effect parts do. Reports displayed frames per wall-clock second, how many times faster
@@ -149,4 +240,13 @@ BENCHMARK(BM_IdleFrames);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--parts")
+        return RunPartsBench(std::vector<std::string>(argv + 2, argv + argc), &gAllocationsSeen);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

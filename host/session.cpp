@@ -255,9 +255,14 @@ void Session::FrameDone(uint64_t number) {
     displayedAny_ = true;
     inputFrame_ = number + 1; // what is given now reaches the program in the next frame
     const size_t frames = pc::AudioFramesForFrame(number);
-    pc::MixAudio(audio_.data(), frames);
-    RecordAudio(audio_.data(), frames);
-    OnAudio(audio_.data(), frames);
+    if (HearsAudio() || wav_.IsOpen() || recordWav_.IsOpen() || frameLog_.IsOpen() ||
+        video_.active) {
+        pc::MixAudio(audio_.data(), frames);
+        RecordAudio(audio_.data(), frames);
+        OnAudio(audio_.data(), frames);
+    } else {
+        pc::SkipAudio(frames); // no one listens: the voice status moves on all the same
+    }
     WriteShots(number);
     if (frameLog_.IsOpen() && number % options_.frameLogStep == 0)
         frameLog_.Write(number, Picture());

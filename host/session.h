@@ -62,6 +62,9 @@ protected:
     virtual void OnFrame(uint64_t number) { (void)number; }
     // The finished frame, rendered at most once per hand-off.
     const pc::FrameImage& Picture();
+    // A host that plays the sound on a device of its own says so; otherwise, with no file
+    // taking the sound, nothing is mixed at all (the sound moves on as if it were).
+    virtual bool HearsAudio() const { return false; }
     // The sound follows virtual time: one frame's worth of samples is mixed at each hand-off,
     // recorded, and handed to OnAudio (the window's device plays it).
     virtual void OnAudio(const int16_t* interleaved, size_t frames) {

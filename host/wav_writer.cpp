@@ -1,10 +1,11 @@
 #include "host/wav_writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
-#include <vector>
 
 namespace host {
 namespace {
@@ -14,6 +15,8 @@ constexpr uint16_t kBytesPerSample = 2;
 constexpr size_t kHeaderBytes = 44;
 // The RIFF size field counts everything after itself: 36 header bytes plus the data.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+// Samples are handed to the file in pieces of this size: a few frames' worth at once.
+constexpr size_t kBufferBytes = 64 * 1024;
 
 void Put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -60,6 +63,8 @@ bool WavWriter::Open(const std::string& target, uint32_t sampleRate, std::string
     } else {
         file = std::fopen(openName.c_str(), "wb");
     }
+    buffer.assign(kBufferBytes, 0);
+    buffered = 0;
     if (!file)
         return Fail(err, "cannot create '" + openName + "': " + std::strerror(errno));
     seekable = IsSeekable(fileno(file));
@@ -98,17 +103,38 @@ void WavWriter::Write(const int16_t* interleaved, size_t frames) {
         return;
     }
     // WAV samples are little-endian whatever the host's byte order.
-    std::vector<uint8_t> bytes(samples * kBytesPerSample);
-    for (size_t i = 0; i < samples; ++i)
-        Put16(&bytes[i * 2], static_cast<uint16_t>(interleaved[i]));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    for (size_t done = 0; done < samples;) {
+        if (buffered == buffer.size() && !Flush())
+            return;
+        const size_t n = std::min(samples - done, (buffer.size() - buffered) / kBytesPerSample);
+        uint8_t* out = buffer.data() + buffered;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, interleaved + done, n * kBytesPerSample);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                Put16(out + i * kBytesPerSample, static_cast<uint16_t>(interleaved[done + i]));
+        }
+        buffered += n * kBytesPerSample;
+        done += n;
+    }
+    dataBytes += samples * kBytesPerSample;
+}
+
+bool WavWriter::Flush() {
+    const size_t n = buffered;
+    buffered = 0;
+    if (n && std::fwrite(buffer.data(), 1, n, file) != n) {
         writeError = std::string("write failed: ") + std::strerror(errno);
-    dataBytes += bytes.size();
+        return false;
+    }
+    return true;
 }
 
 bool WavWriter::Close(std::string* err) {
     if (!IsOpen())
         return Fail(err, "no WAV file is open");
+    if (writeError.empty() && buffered > 0)
+        Flush();
     if (writeError.empty() && seekable) {
         uint8_t size[4];
         Put32(size, static_cast<uint32_t>(36 + dataBytes));

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/output_file.h"
 
 namespace host {
 
-// Samples are written as they arrive. A new name or a regular file is written as path + ".tmp"
+// Samples are written as they arrive, through a buffer of their own that Open sets up once
+// (a Write allocates nothing). A new name or a regular file is written as path + ".tmp"
 // and Close() fills in the RIFF and data sizes and renames it to path, so an unfinished or
 // failed recording never sits at path. A pipe, a device or standard output ("-") is written
 // into directly with the streaming header of piped WAVs: both sizes at their maximum, which
@@ -25,7 +27,9 @@ struct WavWriter {
     OutputWay way = OutputWay::Replace;
     bool seekable = false;
     uint64_t dataBytes = 0;
-    std::string writeError; // first failure seen by Write(), reported by Close()
+    std::string writeError;      // first failure seen by Write(), reported by Close()
+    std::vector<uint8_t> buffer; // little-endian samples not yet handed to the file
+    size_t buffered = 0;
 
     WavWriter() = default;
     WavWriter(const WavWriter&) = delete;
@@ -39,6 +43,9 @@ struct WavWriter {
 
     // Appends frames stereo frames (2 * frames samples, left then right).
     void Write(const int16_t* interleaved, size_t frames);
+
+    // Hands the buffered samples to the file; false, with writeError set, when that fails.
+    bool Flush();
 
     // Finishes the file. Returns false, with the reason in err if it is not null, when any
     // write failed or the file cannot be completed; a temporary file is removed then.

@@ -45,6 +45,7 @@ public:
 
 protected:
     void OnFrame(uint64_t number) override;
+    bool HearsAudio() const override { return true; }
     void OnAudio(const int16_t* interleaved, size_t frames) override;
     void OnFinish() override;
 

@@ -2,6 +2,7 @@
 // video memory is touched.
 #include "parts/colour_bars.h"
 
+#include "platform/ports.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"
 
@@ -68,9 +69,7 @@ void ColourBarsStep() {
 
 void ReadDacToTarget(uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        PortOut(0x3C7, static_cast<uint8_t>(i));
-        TargetPalette[3 * i] = PortIn(0x3C9);
-        TargetPalette[3 * i + 1] = PortIn(0x3C9);
-        TargetPalette[3 * i + 2] = PortIn(0x3C9);
+        pc::ReadDacEntry(static_cast<uint8_t>(i), TargetPalette[3 * i], TargetPalette[3 * i + 1],
+                         TargetPalette[3 * i + 2]); // 3C7h, then three reads of 3C9h
     }
 }

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "parts/colour_bars.h"
 #include "parts/parts.h"
 #include "platform/memory.h"
@@ -48,16 +52,56 @@ void RenderPlasma(uint16_t phaseX, uint16_t phaseXY, uint16_t phaseY, uint16_t s
         return;
     const auto u = [](int i) { return static_cast<uint16_t>(static_cast<uint8_t>(PlasmaCos[i])); };
     const uint16_t rowBase = static_cast<uint16_t>(320 * phaseY);
+    // Two pixels as one word: a carry out of the left pixel adds 1 to the right one. Column c
+    // of row r is the column's top word plus r times 0202h.
+    uint16_t top[160];
     for (uint16_t c = 0; c < 160; ++c) {
         const int a = phaseX + 2 * c;
         const int b = a + phaseXY;
-        // Two pixels as one word: a carry out of the left pixel adds 1 to the right one.
-        uint16_t s = static_cast<uint16_t>(u(a) + 256 * u(a + 1) + u(b) + 256 * u(b + 1));
+        top[c] = static_cast<uint16_t>(u(a) + 256 * u(a + 1) + u(b) + 256 * u(b + 1));
+    }
+    uint16_t at[200];
+    for (int r = 0; r < 200; ++r)
+        at[r] = static_cast<uint16_t>(PlasmaRowStart[phaseY + r] - rowBase);
+    auto word = [&top](int r, int c) { return static_cast<uint16_t>(top[c] + r * 0x0202); };
+    // The words go column by column, each column down the rows, so where two rows overlap the
+    // higher column wins. Rows that wrap nowhere, each starting at least two bytes after the
+    // one before and a whole row after the one before that, overlap only with the next row and
+    // only its first columns with this one's last: drawn row by row, each row's overlap with
+    // the next is drawn again after it. Other row starts go column by column.
+    bool rowByRow = true;
+    for (int r = 0; r < 200 && rowByRow; ++r)
+        rowByRow = at[r] + 320u <= 65536u && (r == 0 || at[r] >= at[r - 1] + 2u) &&
+                   (r < 2 || at[r] >= at[r - 2] + 320u);
+    if (!rowByRow) {
+        for (int c = 0; c < 160; ++c)
+            for (int r = 0; r < 200; ++r) {
+                const uint16_t o = static_cast<uint16_t>(at[r] + 2 * c);
+                page.linear[o] = static_cast<uint8_t>(word(r, c));
+                page.linear[static_cast<uint16_t>(o + 1)] = static_cast<uint8_t>(word(r, c) >> 8);
+            }
+    } else {
         for (int r = 0; r < 200; ++r) {
-            const uint16_t o = static_cast<uint16_t>(PlasmaRowStart[phaseY + r] - rowBase + 2 * c);
-            page.linear[o] = static_cast<uint8_t>(s);
-            page.linear[static_cast<uint16_t>(o + 1)] = static_cast<uint8_t>(s >> 8);
-            s = static_cast<uint16_t>(s + 0x0202);
+            uint8_t* row = page.linear + at[r];
+            int c = 0;
+#if defined(__SSE2__)
+            const __m128i down = _mm_set1_epi16(static_cast<int16_t>(r * 0x0202));
+            for (; c + 8 <= 160; c += 8)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(row + 2 * c),
+                    _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)),
+                                  down));
+#endif
+            for (; c < 160; ++c) {
+                row[2 * c] = static_cast<uint8_t>(word(r, c));
+                row[2 * c + 1] = static_cast<uint8_t>(word(r, c) >> 8);
+            }
+            if (r > 0 && at[r] < at[r - 1] + 320u)
+                for (uint32_t o = at[r]; o < at[r - 1] + 320u; ++o) {
+                    const uint32_t k = o - at[r - 1];
+                    page.linear[o] = static_cast<uint8_t>(word(r - 1, static_cast<int>(k / 2)) >>
+                                                          (k % 2 ? 8 : 0));
+                }
         }
     }
     if (page.video)

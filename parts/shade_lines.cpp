@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "parts/parts.h"
+#include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
 #include "screens/scroller.h"
@@ -68,7 +69,25 @@ template <typename Plot> void LinePixels(int x1, int y1, int x2, int y2, Plot pl
     }
 }
 
+// Each pixel of the line is read and written back steps + 1 times, a byte of video memory at
+// a time. When all of it is over before the next frame hand-off, no frame can show the line
+// half drawn: it is drawn straight into video memory and its bus time charged at once.
 void ShadeLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t steps, int8_t delta) {
+    const pc::Segment video = pc::Resolve(pc::kVideoSegment);
+    const uint32_t pixels =
+        static_cast<uint32_t>(std::max(std::abs(x2 - x1), std::abs(y2 - y1))) + 1;
+    const uint32_t accesses = pixels * (steps + 1u);
+    const pc::MachineProfile& p = pc::Profile();
+    if (video.linear && !video.readOnly &&
+        uint64_t{accesses} * (p.videoReadNs + p.videoWriteNs) < pc::UntilHandOff()) {
+        LinePixels(x1, y1, x2, y2, [&video, steps, delta](int x, int y) {
+            uint8_t& b = video.linear[static_cast<uint16_t>(y * 320 + x)];
+            for (int k = 0; k <= steps; ++k)
+                b = static_cast<uint8_t>(b + delta);
+        });
+        pc::ChargeVideo(accesses, accesses);
+        return;
+    }
     LinePixels(x1, y1, x2, y2, [steps, delta](int x, int y) {
         const uint16_t offset = static_cast<uint16_t>(y * 320 + x);
         for (int k = 0; k <= steps; ++k)

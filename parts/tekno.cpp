@@ -8,6 +8,7 @@
 
 #include "parts/parts.h"
 #include "platform/memory.h"
+#include "platform/ports.h"
 #include "screens/scroller.h"
 #include "screens/titles.h"
 #include "settings/demo_settings.h"
@@ -64,10 +65,8 @@ void TeknoWaterTint(uint8_t mode) {
 void TeknoTint(uint8_t mode) {
     for (int i = 16; i <= 255; ++i) {
         const uint8_t index = static_cast<uint8_t>(i);
-        PortOut(0x3C7, index);
-        uint8_t red = PortIn(0x3C9);
-        uint8_t green = PortIn(0x3C9);
-        uint8_t blue = PortIn(0x3C9);
+        uint8_t red, green, blue;
+        pc::ReadDacEntry(index, red, green, blue); // 3C7h, then three reads of 3C9h
         if (mode == 1) {
             if (red < 63)
                 ++red;

@@ -6,6 +6,8 @@
 // what the program does from there on shows in frame n + 1.
 #include "platform/clock.h"
 
+#include <algorithm>
+
 #include "platform/machine_state.h"
 
 namespace pc {
@@ -52,6 +54,38 @@ uint64_t NextChange(uint64_t t, bool onlyRetrace) {
     return frameStart + kFrameNs; // display of the next frame begins
 }
 
+// The first instant after t at which the status reads (status & mask) == want, counting only
+// the instants NextChange gives (a poll that jumps from one to the next lands on nothing
+// else); UINT64_MAX when no such instant comes, as for retrace without blanking.
+uint64_t FirstEdgeWith(uint64_t t, uint8_t mask, uint8_t want) {
+    const uint64_t frameStart = t - t % kFrameNs;
+    const uint64_t pos = t - frameStart;
+    const uint64_t line = pos / kLineNs;
+    auto wanted = [&](uint8_t status) { return (status & mask) == want; };
+    uint64_t edge = UINT64_MAX;
+    if (wanted(0x00)) // a displayed line begins: lines 1..399, then line 0 of the next frame
+        edge = std::min(edge, line < kDisplayLines - 1 ? (line + 1) * kLineNs : kFrameNs);
+    if (wanted(0x01)) { // display enable ends, the blanking below the picture, retrace ends
+        uint64_t next;
+        if (line < kDisplayLines) {
+            const uint64_t end = line * kLineNs + kLineDisplayNs;
+            next = pos < end                  ? end
+                   : line + 1 < kDisplayLines ? end + kLineNs
+                                              : kDisplayLines * kLineNs;
+        } else if (line <= kRetraceLastLine) {
+            next = (kRetraceLastLine + 1) * kLineNs;
+        } else {
+            next = kFrameNs + kLineDisplayNs;
+        }
+        edge = std::min(edge, next);
+    }
+    if (wanted(0x09)) { // the vertical retrace begins
+        const uint64_t begin = kRetraceFirstLine * kLineNs;
+        edge = std::min(edge, pos < begin ? begin : kFrameNs + begin);
+    }
+    return edge == UINT64_MAX ? edge : frameStart + edge;
+}
+
 void HandOff() {
     Machine& m = M();
     const uint64_t number = m.frame;
@@ -92,6 +126,11 @@ void Advance(uint64_t ns) {
 
 uint64_t FrameNumber() { return M().frame; }
 
+uint64_t UntilHandOff() {
+    const Machine& m = M();
+    return m.nextHandOff > m.now ? m.nextHandOff - m.now : 0; // 0 while a hand-off goes on
+}
+
 uint32_t BeamLine() { return static_cast<uint32_t>((M().now % kFrameNs) / kLineNs); }
 
 uint8_t InputStatus1() { return StatusAt(M().now); }
@@ -101,6 +140,16 @@ void JumpToNextStatusChange(bool onlyRetrace) {
     const uint64_t target = NextChange(m.now, onlyRetrace);
     if (target > m.now)
         Advance(target - m.now);
+}
+
+uint8_t PollStatusSkipping(uint8_t mask, uint8_t want) {
+    Machine& m = M();
+    const uint64_t edge = FirstEdgeWith(m.now, mask, want);
+    // The frames on the way are handed off at their retrace starts, as the jumps landed there.
+    while (m.nextHandOff <= edge)
+        Advance(m.nextHandOff - m.now);
+    Advance(edge - m.now);
+    return StatusAt(m.now);
 }
 
 void JumpToNextFrame() {
@@ -116,7 +165,7 @@ void ResetClock() {
     m.now = 0;
     m.frame = 0;
     m.nextHandOff = RetraceStart(0);
-    m.statusStreak = 0;
+    m.statusPolled = false;
     m.keyboardPollStreak = 0;
     m.inHandOff = false;
     m.frameMode = VideoMode::Text80;

@@ -53,6 +53,11 @@ void Advance(uint64_t ns);
 // Number of frames handed to the host so far; the frame being drawn now has this number.
 uint64_t FrameNumber();
 
+// Nanoseconds from now to the next frame hand-off (0 during one). Work whose accesses cost
+// less in all is over before the host sees the frame: it may be done at once and charged in
+// one Advance.
+uint64_t UntilHandOff();
+
 // The beam at the current time: line 0..448 of the frame, and the 3DAh status bits
 // (bit 3 vertical retrace, bit 0 display disabled).
 uint32_t BeamLine();

@@ -273,6 +273,45 @@ void Abandon(OpenFile& f) {
     f = OpenFile{};
 }
 
+// Up to count bytes from the host file, fewer only at its end; -1 when the host fails.
+ssize_t ReadHost(int fd, uint8_t* dst, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, dst + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return got > 0 ? static_cast<ssize_t>(got) : -1;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// The file's next count bytes as the program reads them, through the read-ahead: what it
+// holds first, then a new buffer's worth for a short read or the rest straight from the host
+// for a long one. Fewer bytes only at the end of the file.
+ssize_t ReadFile(OpenFile& f, uint8_t* dst, size_t count) {
+    size_t got = std::min<size_t>(count, f.aheadEnd - f.aheadPos);
+    std::memcpy(dst, f.ahead.data() + f.aheadPos, got);
+    f.aheadPos += static_cast<uint32_t>(got);
+    if (got == count)
+        return static_cast<ssize_t>(got);
+    if (count - got >= f.ahead.size()) {
+        const ssize_t n = ReadHost(f.fd, dst + got, count - got);
+        return n < 0 ? (got > 0 ? static_cast<ssize_t>(got) : -1) : static_cast<ssize_t>(got) + n;
+    }
+    const ssize_t n = ReadHost(f.fd, f.ahead.data(), f.ahead.size());
+    if (n < 0)
+        return got > 0 ? static_cast<ssize_t>(got) : -1;
+    const size_t more = std::min<size_t>(count - got, static_cast<size_t>(n));
+    std::memcpy(dst + got, f.ahead.data(), more);
+    f.aheadPos = static_cast<uint32_t>(more);
+    f.aheadEnd = static_cast<uint32_t>(n);
+    return static_cast<ssize_t>(got + more);
+}
+
 } // namespace
 
 void SetCommandTail(std::string_view tail) { M().commandTail = std::string(tail.substr(0, 127)); }
@@ -382,15 +421,21 @@ DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count) {
         Charge(p.dosCallNs);
         return {0, kErrInvalidHandle};
     }
+    // A read the read-ahead holds whole and that is over before the next frame hand-off: no
+    // frame can see the bytes arrive, so they are moved and the call charged at once.
+    if (count <= f->aheadEnd - f->aheadPos &&
+        p.dosCallNs + uint64_t{count} * p.fileByteNs < UntilHandOff()) {
+        std::memcpy(dst, f->ahead.data() + f->aheadPos, count);
+        f->aheadPos += count;
+        Charge(p.dosCallNs + uint64_t{count} * p.fileByteNs);
+        return {count, 0};
+    }
     uint32_t total = 0;
     Charge(p.dosCallNs);
     while (total < count) {
         uint8_t* buffer = M().readBuffer.data();
         const size_t chunk = std::min<size_t>(count - total, M().readBuffer.size());
-        ssize_t got = 0;
-        do
-            got = ::read(f->fd, buffer, chunk);
-        while (got < 0 && errno == EINTR);
+        const ssize_t got = ReadFile(*f, buffer, chunk);
         if (got < 0)
             return {total, kErrAccessDenied};
         Charge(static_cast<uint64_t>(got) * p.fileByteNs);
@@ -447,6 +492,13 @@ DosResult DosWrite(uint16_t handle, const uint8_t* src, uint32_t count) {
         Charge(p.dosCallNs);
         return {0, static_cast<uint16_t>(f ? kErrAccessDenied : kErrInvalidHandle)};
     }
+    // The host writes where the program stands, not where the read-ahead has got to.
+    if (f->aheadPos != f->aheadEnd &&
+        ::lseek(f->fd, -static_cast<off_t>(f->aheadEnd - f->aheadPos), SEEK_CUR) < 0) {
+        Charge(p.dosCallNs);
+        return {0, kErrAccessDenied};
+    }
+    f->aheadPos = f->aheadEnd = 0;
     uint16_t error = 0;
     if (f->copyOnWrite && count > 0 && !CopyOnWrite(*f, &error)) {
         Charge(p.dosCallNs);
@@ -471,9 +523,12 @@ DosResult DosSeek(uint16_t handle, int32_t offset, uint8_t whence) {
     if (!f)
         return {0, kErrInvalidHandle};
     const int origin = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
-    const off_t at = ::lseek(f->fd, offset, origin);
+    // From where the program stands, which the read-ahead has left behind the host's position.
+    const off_t unread = f->aheadEnd - f->aheadPos;
+    const off_t at = ::lseek(f->fd, origin == SEEK_CUR ? offset - unread : offset, origin);
     if (at < 0)
         return {0, 0x19}; // seek error
+    f->aheadPos = f->aheadEnd = 0;
     return {static_cast<uint32_t>(at), 0};
 }
 

@@ -122,6 +122,11 @@ inline constexpr uint32_t kMixRate = 44100; // output: 16-bit stereo
 // Renders `frames` stereo frames of the machine's sound, interleaved left/right.
 void MixAudio(int16_t* out, size_t frames);
 
+// Moves the sound on by `frames` stereo frames without rendering them, for a host with no one
+// listening: what the program can observe (the voice status word) changes exactly as with
+// MixAudio, but a host that skips must skip for the whole run (the music stands still).
+void SkipAudio(size_t frames);
+
 // Stereo frames the headless host pulls after displayed frame `number`, so that the audio
 // follows virtual time exactly: frame n ends at (n + 1) * kFrameNs.
 size_t AudioFramesForFrame(uint64_t number);

@@ -46,6 +46,12 @@ struct OpenFile {
     bool temporary = false;   // fd is the temporary file `temp`
     std::array<char, 256> name{};
     std::array<char, 48> temp{};
+    // The file is read from the host a buffer at a time: ahead[aheadPos, aheadEnd) are its next
+    // bytes, read from the host but not yet by the program, so that a program reading a byte
+    // at a time makes one host read per buffer. The host's position is aheadEnd - aheadPos
+    // bytes past the program's; a seek or a write puts it back first.
+    std::array<uint8_t, 4096> ahead{};
+    uint32_t aheadPos = 0, aheadEnd = 0;
 };
 
 // One folder of the DOS current directory and the names of its files when last listed.
@@ -70,8 +76,8 @@ struct Machine {
     uint64_t frame = 0;       // number of the frame being scanned out
     uint64_t nextHandOff = 0; // time of the next retrace start
     bool inHandOff = false;   // the host is being handed a frame: the clock stands still
-    // Polling: consecutive 3DAh reads with nothing else in between.
-    uint32_t statusStreak = 0;
+    // Polling: the last access was a 3DAh read (nothing else in between), and what it read.
+    bool statusPolled = false;
     uint8_t lastStatus = 0;
     uint32_t keyboardPollStreak = 0;
 
@@ -147,5 +153,10 @@ void ResetBios();
 void ResetMemory(uint32_t arenaParagraphs);
 void ResetDos();
 void NoteOtherActivity(); // anything but a 3DAh read breaks a polling streak
+// Moves the clock to the first instant, among those at which the 3DAh status bits change
+// (JumpToNextStatusChange's), where (status & mask) == want, handing off the frames on the
+// way at their retrace starts, and returns the status there. Never returns when no such
+// instant comes (the host ends the run from a hand-off).
+uint8_t PollStatusSkipping(uint8_t mask, uint8_t want);
 
 } // namespace pc

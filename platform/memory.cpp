@@ -87,7 +87,16 @@ void FillBytes(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count)
         for (uint32_t i = 0; i < count; ++i)
             PlanarWrite(static_cast<uint16_t>(offset + i), value);
     } else if (!s.readOnly) {
-        if (static_cast<uint32_t>(offset) + count <= 65536) {
+        if (static_cast<uint32_t>(offset) + count <= 65536 && count <= 64) {
+            // Short runs, as the scroller puts its letters in, eight bytes at a store.
+            uint8_t* p = s.linear + offset;
+            const uint64_t eight = value * 0x0101010101010101ull;
+            uint32_t i = 0;
+            for (; i + 8 <= count; i += 8)
+                std::memcpy(p + i, &eight, 8);
+            for (; i < count; ++i)
+                p[i] = value;
+        } else if (static_cast<uint32_t>(offset) + count <= 65536) {
             std::fill_n(s.linear + offset, count, value);
         } else {
             for (uint32_t i = 0; i < count; ++i)

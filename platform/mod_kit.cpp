@@ -127,41 +127,80 @@ void KitStop() {
     k.playing = false;
 }
 
-// Called by the mixer under the lock.
-void KitNextFrame(int32_t& left, int32_t& right) {
-    KitState& k = Kit();
-    left = right = 0;
-    if (!k.playing)
-        return;
+namespace {
+
+// The module's samples as the resampler reads them, with the two before the block in front:
+// history[0] and [1] are the resampler's previous and current, history[2 + j] the j-th new one.
+// A block is at most kMixBlock outputs at up to 48000 / 44100 module samples each.
+int32_t gHistoryLeft[2 + 2 * kMixBlock], gHistoryRight[2 + 2 * kMixBlock];
+
+// The next `count` module samples into the histories from `at`, libxmp rendering a new piece
+// whenever the last one is used up. The histories hold them in units of 256, as the 8-bit
+// samples are: every value the resampler sees is a whole multiple of 256.
+void TakeModuleSamples(KitState& k, size_t at, size_t count) {
     const bool stereo = k.device == 7 && k.option == 1;
-    const int channels = stereo ? 2 : 1;
-    Resampler& r = k.resampler;
-    r.phase += r.step;
-    while (r.phase >= (uint64_t{1} << 32)) {
-        r.phase -= uint64_t{1} << 32;
+    const size_t channels = stereo ? 2 : 1;
+    while (count > 0) {
         if (k.renderedPos == k.renderedFrames) {
             // Small pieces of about 1.5 ms, so that a volume change is heard at once.
             const int frames = std::clamp(static_cast<int>(k.rate / 700), 8,
-                                          static_cast<int>(k.rendered.size()) / channels);
+                                          static_cast<int>(k.rendered.size() / channels));
             // loop = 0: the module wraps to its restart position and plays on for ever.
-            xmp_play_buffer(k.player, k.rendered.data(), frames * channels, 0);
+            xmp_play_buffer(k.player, k.rendered.data(), frames * static_cast<int>(channels), 0);
             k.renderedFrames = static_cast<size_t>(frames);
             k.renderedPos = 0;
         }
-        r.previous[0] = r.current[0];
-        r.previous[1] = r.current[1];
+        const size_t n = std::min(count, k.renderedFrames - k.renderedPos);
         const int8_t* s = k.rendered.data() + k.renderedPos * channels;
-        r.current[0] = s[0] * 256;
-        r.current[1] = s[channels - 1] * 256;
-        if (k.device == 0) { // the PC speaker: 64 levels
-            r.current[0] &= ~0x3FF;
-            r.current[1] = r.current[0];
+        int32_t* left = gHistoryLeft + at;
+        int32_t* right = gHistoryRight + at;
+        if (k.device == 0) { // the PC speaker: 64 levels, (s * 256) & ~3FFh
+            for (size_t j = 0; j < n; ++j)
+                left[j] = right[j] = s[j] & ~3;
+        } else if (stereo) {
+            for (size_t j = 0; j < n; ++j) {
+                left[j] = s[2 * j];
+                right[j] = s[2 * j + 1];
+            }
+        } else {
+            for (size_t j = 0; j < n; ++j)
+                left[j] = right[j] = s[j];
         }
-        ++k.renderedPos;
+        k.renderedPos += n;
+        at += n;
+        count -= n;
     }
-    const int64_t f = static_cast<int64_t>(r.phase >> 16); // 0..65535
-    left = static_cast<int32_t>(r.previous[0] + ((r.current[0] - r.previous[0]) * f >> 16));
-    right = static_cast<int32_t>(r.previous[1] + ((r.current[1] - r.previous[1]) * f >> 16));
+}
+
+} // namespace
+
+// Called by the mixer under the lock. The resampler moves on by `step` per output frame and
+// takes a module sample each time its phase passes a whole one: the k-th output of the block
+// has taken the samples up to (phase + k * step) >> 32 and lies between the last two of them.
+// Mono music is the same on both sides.
+bool KitRender(int32_t* left, int32_t* right, size_t n) {
+    KitState& k = Kit();
+    if (!k.playing)
+        return false;
+    Resampler& r = k.resampler;
+    const uint64_t end = r.phase + n * r.step;
+    const size_t taken = static_cast<size_t>(end >> 32);
+    gHistoryLeft[0] = r.previous[0] / 256;
+    gHistoryLeft[1] = r.current[0] / 256;
+    gHistoryRight[0] = r.previous[1] / 256;
+    gHistoryRight[1] = r.current[1] / 256;
+    TakeModuleSamples(k, 2, taken);
+    ResampleWhole(gHistoryLeft, left, n, r.phase, r.step);
+    if (k.device == 7 && k.option == 1)
+        ResampleWhole(gHistoryRight, right, n, r.phase, r.step);
+    else
+        std::copy(left, left + n, right);
+    r.phase = end & 0xFFFFFFFFu;
+    r.previous[0] = gHistoryLeft[taken] * 256;
+    r.current[0] = gHistoryLeft[taken + 1] * 256;
+    r.previous[1] = gHistoryRight[taken] * 256;
+    r.current[1] = gHistoryRight[taken + 1] * 256;
+    return true;
 }
 
 } // namespace pc

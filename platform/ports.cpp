@@ -13,11 +13,11 @@ namespace {
 uint8_t ReadStatus() {
     Machine& m = M();
     uint8_t status = InputStatus1();
-    if (m.statusStreak > 0 && status == m.lastStatus) {
+    if (m.statusPolled && status == m.lastStatus) {
         JumpToNextStatusChange(false);
         status = InputStatus1();
     }
-    ++m.statusStreak;
+    m.statusPolled = true;
     m.lastStatus = status;
     Advance(m.config.profile.statusReadNs);
     return status;
@@ -76,6 +76,79 @@ uint8_t In(uint16_t port) {
     return value;
 }
 
+// The accesses of a DAC entry are made at once when no frame hand-off can come before the
+// last of them is over; the clock then steps by each access's cost as Advance would, without
+// a hand-off to check for.
+void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+    Machine& m = M();
+    const uint32_t cost = m.config.profile.dacWriteNs;
+    if (m.inHandOff || 4ull * cost >= UntilHandOff()) {
+        Out(0x3C8, index);
+        Out(0x3C9, red);
+        Out(0x3C9, green);
+        Out(0x3C9, blue);
+        return;
+    }
+    // What the index write and the three component writes leave: the latch full, the entry
+    // set and noted at the time of the third write, the index moved on to the next entry.
+    NoteOtherActivity();
+    VgaState& v = m.vga;
+    v.dacReading = false;
+    const DacColour c{static_cast<uint8_t>(red & 0x3F), static_cast<uint8_t>(green & 0x3F),
+                      static_cast<uint8_t>(blue & 0x3F)};
+    v.dacLatch[0] = c.r;
+    v.dacLatch[1] = c.g;
+    v.dacLatch[2] = c.b;
+    v.dac[index] = c;
+    m.now += 3ull * cost;
+    NoteDacChange(index);
+    m.now += cost;
+    v.dacWriteIndex = static_cast<uint8_t>(index + 1);
+    v.dacWriteStep = 0;
+}
+
+void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
+    Machine& m = M();
+    const MachineProfile& p = m.config.profile;
+    if (m.inHandOff || p.dacWriteNs + 3ull * p.dacReadNs >= UntilHandOff()) {
+        Out(0x3C7, index);
+        red = In(0x3C9);
+        green = In(0x3C9);
+        blue = In(0x3C9);
+        return;
+    }
+    NoteOtherActivity();
+    VgaState& v = m.vga;
+    v.dacReadIndex = index;
+    v.dacReadStep = 0;
+    v.dacReading = true;
+    red = ReadDacData();
+    green = ReadDacData();
+    blue = ReadDacData();
+    m.now += p.dacWriteNs + 3ull * p.dacReadNs;
+}
+
+uint8_t PollStatus(uint8_t mask, uint8_t want) {
+    Machine& m = M();
+    const uint32_t readNs = m.config.profile.statusReadNs;
+    for (;;) {
+        // Once a read finds the value of the read before, every read jumps to the next change
+        // of the bits and lands there, as long as a read is shorter than the shortest stretch
+        // of unchanged bits (a horizontal blanking): the read after the landing finds the
+        // same value again and jumps on. So the loop ends with the read that lands on the
+        // first change giving the pattern, one read's time after it.
+        if (m.statusPolled && InputStatus1() == m.lastStatus && readNs < kLineNs - kLineDisplayNs) {
+            const uint8_t status = PollStatusSkipping(mask, want);
+            m.lastStatus = status;
+            Advance(readNs);
+            return status;
+        }
+        const uint8_t status = ReadStatus();
+        if ((status & mask) == want)
+            return status;
+    }
+}
+
 void Out(uint16_t port, uint8_t value) {
     Machine& m = M();
     NoteOtherActivity();
@@ -112,7 +185,7 @@ void Out(uint16_t port, uint8_t value) {
 
 void NoteOtherActivity() {
     Machine& m = M();
-    m.statusStreak = 0;
+    m.statusPolled = false;
     m.keyboardPollStreak = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -70,8 +71,21 @@ struct VoiceState {
 KitState& Kit();
 VoiceState& Voice();
 
-// One sample of each source at the mixer's rate, -32768..32767 per channel.
-void KitNextFrame(int32_t& left, int32_t& right);
-int32_t VoiceNextSample();
+// The mixer works in blocks of at most this many output frames.
+inline constexpr size_t kMixBlock = 1024;
+
+// The next n (at most kMixBlock) output frames of each source at the mixer's rate,
+// -32768..32767 per channel. Each returns false, writing nothing, when the source is silent
+// for the whole block because nothing plays; the voice, once started, fills every frame (with
+// 0 after its end). VoiceRender with out null moves the voice on exactly as far without
+// computing the samples: the status word ends at the same output frame.
+bool KitRender(int32_t* left, int32_t* right, size_t n);
+bool VoiceRender(int32_t* out, size_t n);
+
+// n outputs of the resampler from history[0], [1], ... in units of 256 (whole 8-bit samples,
+// so that neighbours differ by at most 255), phase t and step as in Resampler: the k-th output
+// is 256 history[c] plus the fraction of the way to history[c + 1] that the phase's top 16
+// bits give, c = (t + k * step) >> 32.
+void ResampleWhole(const int32_t* history, int32_t* out, size_t n, uint64_t t, uint64_t step);
 
 } // namespace pc

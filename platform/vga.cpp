@@ -78,13 +78,16 @@ void NoteDacChange(uint8_t index) {
         return;
     }
     // A change made after the displayed lines (retrace or blanking) shows from the next
-    // frame's first line, which the hand-off latches; it needs no event.
-    const uint64_t pos = m.now % kFrameNs;
-    const uint64_t line = pos / kLineNs;
-    if (m.now >= m.nextHandOff - kRetraceFirstLine * kLineNs && line < kDisplayLines)
-        m.dacEvents.push_back({static_cast<uint16_t>(line), index, m.vga.dac[index]});
-    else if (m.now < m.nextHandOff - kRetraceFirstLine * kLineNs)
+    // frame's first line, which the hand-off latches; it needs no event. The frame being
+    // drawn began its first line a retrace start before its hand-off.
+    const uint64_t firstLine = m.nextHandOff - kRetraceFirstLine * kLineNs;
+    if (m.now < firstLine) {
         m.frameDac[index] = m.vga.dac[index]; // before this frame's first line
+        return;
+    }
+    const uint32_t line = static_cast<uint32_t>((m.now - firstLine) / kLineNs);
+    if (line < kDisplayLines)
+        m.dacEvents.push_back({static_cast<uint16_t>(line), index, m.vga.dac[index]});
 }
 
 uint8_t PlanarRead(uint16_t offset) {

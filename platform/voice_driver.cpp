@@ -314,11 +314,46 @@ const char* VoiceCodecName(uint16_t codec) {
     }
 }
 
-// Called by the mixer under the lock.
-int32_t VoiceNextSample() {
-    VoiceState& v = Voice();
-    if (!v.playing)
+namespace {
+
+// The samples the current block still gives before the walker has to move on.
+uint32_t SamplesLeftInBlock(const VoiceState& v) {
+    return v.silenceLeft > 0 ? v.silenceLeft : (v.blockLeft + v.channels - 1) / v.channels;
+}
+
+// The sample `ahead` samples on in the current block (ahead < SamplesLeftInBlock), as
+// NextVoiceSample would give it: a stereo frame mixed to mono, a last frame cut short summed
+// over the bytes it has.
+int32_t SampleAhead(const VoiceState& v, uint32_t ahead) {
+    if (v.silenceLeft > 0)
         return 0;
+    const uint32_t at = ahead * v.channels;
+    int32_t sum = 0;
+    for (uint32_t c = 0; c < v.channels && at + c < v.blockLeft; ++c)
+        sum += (v.data[v.pos + at + c] - 128) * 256;
+    return sum / v.channels;
+}
+
+// Takes `count` samples of the current block (count <= SamplesLeftInBlock).
+void TakeSamples(VoiceState& v, uint32_t count) {
+    if (v.silenceLeft > 0) {
+        v.silenceLeft -= count;
+        return;
+    }
+    const uint32_t bytes = std::min(v.blockLeft, count * v.channels);
+    v.pos += bytes;
+    v.blockLeft -= bytes;
+}
+
+int32_t Interpolate(int32_t previous, int32_t current, uint64_t phase) {
+    const int64_t f = static_cast<int64_t>((phase >> 16) & 0xFFFF);
+    return static_cast<int32_t>(previous + ((current - previous) * f >> 16));
+}
+
+// One output sample the slow way: the phase moves on by a step, and every whole source sample
+// it passes is taken, walking the block chain where a block runs out (which may set a new rate,
+// and so a new step, from the next output sample on). 0 once the voice has ended.
+int32_t VoiceStep(VoiceState& v) {
     Resampler& r = v.resampler;
     r.phase += r.step;
     while (r.phase >= (uint64_t{1} << 32)) {
@@ -331,10 +366,88 @@ int32_t VoiceNextSample() {
         r.previous[0] = r.current[0];
         r.current[0] = s;
     }
-    const int64_t f = static_cast<int64_t>(r.phase >> 16);
-    const int32_t out =
-        static_cast<int32_t>(r.previous[0] + ((r.current[0] - r.previous[0]) * f >> 16));
-    return v.speakerOn ? out : 0;
+    return Interpolate(r.previous[0], r.current[0], r.phase);
+}
+
+// The source samples a stretch of output takes, with the two before it in front:
+// history[0] and [1] are the resampler's previous and current, history[2 + j] the j-th taken.
+// A stretch is at most kMixBlock outputs at up to 96000 / 44100 source samples each.
+int32_t gHistory[2 + 3 * kMixBlock];
+
+} // namespace
+
+// Called by the mixer under the lock. The output runs in stretches within one block of the
+// chain, where the step stays the same and no block is walked: there the k-th output takes
+// the samples up to (phase + k * step) >> 32 and lies between the last two taken. Only the
+// output sample that takes a block's first sample goes the slow way.
+bool VoiceRender(int32_t* out, size_t n) {
+    VoiceState& v = Voice();
+    if (!v.playing)
+        return false;
+    Resampler& r = v.resampler;
+    for (size_t i = 0; i < n;) {
+        if (!v.playing) {
+            if (out)
+                std::fill(out + i, out + n, 0);
+            break;
+        }
+        // The outputs that take no more than what the block has left: phase + k * step stays
+        // below (left + 1) whole samples.
+        const uint64_t left = SamplesLeftInBlock(v);
+        const uint64_t room = ((left + 1) << 32) - 1 - r.phase;
+        const size_t k = static_cast<size_t>(std::min<uint64_t>(n - i, room / r.step));
+        if (k == 0) {
+            const int32_t s = VoiceStep(v);
+            if (out)
+                out[i] = v.speakerOn ? s : 0;
+            ++i;
+            continue;
+        }
+        const uint64_t end = r.phase + k * r.step;
+        const uint32_t taken = static_cast<uint32_t>(end >> 32);
+        if (out && !v.speakerOn) {
+            std::fill(out + i, out + i + k, 0);
+        } else if (out) {
+            // Silence and mono samples after whole samples, the common case, are whole 8-bit
+            // samples times 256: they go through the mixer's resampler in those units.
+            const bool whole = (v.silenceLeft > 0 || v.channels == 1) && r.previous[0] % 256 == 0 &&
+                               r.current[0] % 256 == 0;
+            const int32_t unit = whole ? 256 : 1;
+            gHistory[0] = r.previous[0] / unit;
+            gHistory[1] = r.current[0] / unit;
+            if (v.silenceLeft > 0) {
+                std::fill(gHistory + 2, gHistory + 2 + taken, 0);
+            } else if (v.channels == 1) {
+                const uint8_t* pcm = v.data.data() + v.pos;
+                for (uint32_t j = 0; j < taken; ++j)
+                    gHistory[2 + j] = (pcm[j] - 128) * (256 / unit);
+            } else {
+                for (uint32_t j = 0; j < taken; ++j)
+                    gHistory[2 + j] = SampleAhead(v, j);
+            }
+            if (whole) {
+                ResampleWhole(gHistory, out + i, k, r.phase, r.step);
+            } else {
+                uint64_t t = r.phase;
+                for (size_t q = 0; q < k; ++q) {
+                    t += r.step;
+                    const size_t c = static_cast<size_t>(t >> 32);
+                    out[i + q] = Interpolate(gHistory[c], gHistory[c + 1], t);
+                }
+            }
+        }
+        if (taken >= 2) {
+            r.previous[0] = SampleAhead(v, taken - 2);
+            r.current[0] = SampleAhead(v, taken - 1);
+        } else if (taken == 1) {
+            r.previous[0] = r.current[0];
+            r.current[0] = SampleAhead(v, 0);
+        }
+        TakeSamples(v, taken);
+        r.phase = end & 0xFFFFFFFFu;
+        i += k;
+    }
+    return true;
 }
 
 } // namespace pc

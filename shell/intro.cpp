@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ports.h"
 #include "shell/device_screen.h"
 #include "video/fades.h"
 #include "video/input.h"
@@ -43,10 +44,7 @@ void DrawFrame() {
 }
 
 // Polls Input Status 1 until bit 0 (display disabled) reads the given value.
-void WaitBlankBit(uint8_t value) {
-    while ((PortIn(0x3DA) & 0x01) != value) {
-    }
-}
+void WaitBlankBit(uint8_t value) { pc::PollStatus(0x01, value); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Fades and rotations on the DAC.
 #include "video/fades.h"
 
+#include "platform/ports.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"
 
@@ -10,12 +11,11 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
+// The index to 3C7h, then red, green and blue from 3C9h, in one platform call.
 Rgb ReadDac(uint8_t index) {
-    PortOut(0x3C7, index);
-    const uint8_t r = PortIn(0x3C9);
-    const uint8_t g = PortIn(0x3C9);
-    const uint8_t b = PortIn(0x3C9);
-    return {r, g, b};
+    Rgb c{};
+    pc::ReadDacEntry(index, c.r, c.g, c.b);
+    return c;
 }
 
 void WriteDac(uint8_t index, Rgb c) { SetDacEntry(index, c.r, c.g, c.b); }

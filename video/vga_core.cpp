@@ -10,11 +10,11 @@
 
 void SetVideoMode(uint8_t mode) { pc::BiosSetMode(mode & 0x7F); }
 
+// The polls go through pc::PollStatus: the same reads as the loops
+// `while ((PortIn(0x3DA) & mask) != want) {}`, without making each one.
 void WaitRetrace() {
-    while ((PortIn(0x3DA) & 0x08) == 0) {
-    }
-    while ((PortIn(0x3DA) & 0x08) != 0) {
-    }
+    pc::PollStatus(0x08, 0x08);
+    pc::PollStatus(0x08, 0x00);
 }
 
 void WaitRetraceUnlessSlow() {
@@ -23,10 +23,7 @@ void WaitRetraceUnlessSlow() {
     WaitRetrace();
 }
 
-void WaitDisplayEnable() {
-    while ((PortIn(0x3DA) & 0x01) != 0) {
-    }
-}
+void WaitDisplayEnable() { pc::PollStatus(0x01, 0x00); }
 
 void WaitFrames(int32_t n) {
     for (int32_t i = 0; i <= n; ++i)
@@ -42,11 +39,9 @@ void CollapseTextScreen() {
     }
 }
 
+// The index to 3C8h, then red, green and blue to 3C9h, in one platform call.
 void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    PortOut(0x3C8, index);
-    PortOut(0x3C9, red);
-    PortOut(0x3C9, green);
-    PortOut(0x3C9, blue);
+    pc::WriteDacEntry(index, red, green, blue);
 }
 
 void PortOut(uint16_t port, uint8_t value) { pc::Out(port, value); }

@@ -107,6 +107,35 @@ TEST_F(PlasmaBarsTest, RenderingMatchesThePerPixelPlasmaWithItsCarriesAndRunOn) 
     }
 }
 
+// Row starts of any kind (rows three deep, rows past the end of the segment) come out as the
+// words written column by column, each column down the rows, would leave them.
+TEST_F(PlasmaBarsTest, RowStartsOfAnyKindGiveWhatColumnByColumnGives) {
+    uint8_t* block = pc::Resolve(Screen1.Segment).linear;
+    const uint16_t starts[][3] = {{0, 100, 150}, {65000, 65400, 200}, {10, 9, 8}};
+    for (const auto& s : starts) {
+        for (int k = 0; k < 401; ++k)
+            PlasmaRowStart[k] = static_cast<uint16_t>(s[k % 3] + 320 * (k / 3));
+        std::vector<uint8_t> expected(65536, 0x5A);
+        std::copy(expected.begin(), expected.end(), block);
+        const int phaseX = 40, phaseXY = 7, phaseY = 5;
+        const auto u = [](int i) { return static_cast<uint8_t>(PlasmaCos[i]); };
+        for (int c = 0; c < 160; ++c) {
+            const int a = phaseX + 2 * c;
+            uint16_t w = static_cast<uint16_t>(u(a) + 256 * u(a + 1) + u(a + phaseXY) +
+                                               256 * u(a + phaseXY + 1));
+            for (int r = 0; r < 200; ++r, w = static_cast<uint16_t>(w + 0x0202)) {
+                const uint16_t o =
+                    static_cast<uint16_t>(PlasmaRowStart[phaseY + r] - 320 * phaseY + 2 * c);
+                expected[o] = static_cast<uint8_t>(w);
+                expected[static_cast<uint16_t>(o + 1)] = static_cast<uint8_t>(w >> 8);
+            }
+        }
+        RenderPlasma(phaseX, phaseXY, phaseY, Screen1.Segment);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block)) << s[0];
+    }
+    BuildPlasmaRowStart();
+}
+
 TEST_F(PlasmaBarsTest, PhasesWrapAndOnlyRows1To199ReachTheScreen) {
     InitColourBars();
     PhaseX = PhaseXY = PhaseY = 0;

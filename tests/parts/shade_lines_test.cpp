@@ -9,6 +9,7 @@
 
 #include "parts/parts.h"
 #include "parts/shade_lines.h"
+#include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "screens/rom_font.h"
@@ -74,6 +75,33 @@ TEST_F(ShadeLinesTest, ALineIsTheSamePixelsEitherWayAndSubtractUndoesIt) {
     pc::FillBytes(pc::kVideoSegment, 0, 0, 64000);
     AddLine(0, 0, 2, 1, 1);
     EXPECT_EQ(Touched(0), (std::set<int>{0, 321, 322}));
+}
+
+// A line is read and written a byte at a time: a frame handed off while it is being drawn
+// shows the pixels written so far, and the line costs the same, cut or not.
+TEST_F(ShadeLinesTest, AFrameHandedOffWhileALineIsDrawnShowsThePixelsWrittenSoFar) {
+    const pc::MachineProfile& p = pc::Profile();
+    const uint64_t perPixel = 2 * (p.videoReadNs + p.videoWriteNs); // steps 1: twice
+    std::vector<uint8_t> shown;
+    host.onFrame = [&](uint64_t) { shown.assign(Video() + 3200, Video() + 3300); };
+    for (const uint64_t cutAfter : {uint64_t{40}, uint64_t{1000}}) {
+        pc::FillBytes(pc::kVideoSegment, 0, 0, 64000);
+        pc::JumpToNextFrame();
+        shown.clear();
+        // The hand-off comes as the first read of pixel 40, or after the line.
+        pc::Advance(pc::UntilHandOff() - cutAfter * perPixel - p.videoReadNs);
+        const uint64_t start = pc::Now();
+        AddLine(0, 10, 99, 10, 1); // row 10, 100 pixels
+        EXPECT_EQ(pc::Now() - start, 100 * perPixel);
+        EXPECT_EQ(Touched(0).size(), 100u);
+        if (cutAfter == 40) {
+            ASSERT_EQ(shown.size(), 100u);
+            for (size_t i = 0; i < 100; ++i)
+                EXPECT_EQ(shown[i], i < 40 ? 2 : 0) << i;
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
 }
 
 TEST_F(ShadeLinesTest, PointsOffTheScreenLandAtTheir16BitOffset) {

@@ -1,8 +1,12 @@
 // BIOS teletype and string writes, keyboard, DOS files and memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -158,6 +162,96 @@ TEST_F(BiosDosTest, ReadIntoASegmentWrapsAtItsEnd) {
     EXPECT_EQ(pc::ReadByte(seg, 0xFFFF), 0x5A);
     EXPECT_EQ(pc::ReadByte(seg, 0x000F), 0x5A);
     EXPECT_EQ(pc::ReadByte(seg, 0x0010), 0x00);
+}
+
+// Reads of every size, seeks from every origin, reads past the end and, with the file open for
+// writing too, writes between the reads, against a model of the file: the program gets what
+// it asked for from where it stands (the host reads a buffer ahead of it), writes land there,
+// and each read or seek costs a DOS call and the bytes it moved.
+TEST_F(BiosDosTest, FileReadsAndSeeksGiveTheFilesBytesFromWhereTheProgramStands) {
+    std::vector<uint8_t> bytes(150000);
+    uint32_t seed = 7;
+    for (uint8_t& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    WriteFile("DATA.BIN", bytes);
+    const pc::MachineProfile& p = pc::Profile();
+    struct Step {
+        char op; // 'r' read count, 's' seek (offset, origin), 'w' write count
+        int32_t a;
+        uint8_t origin;
+    } steps[] = {{'r', 1, 0},      {'r', 1, 0},         {'r', 3, 0},      {'s', -2, 1},
+                 {'r', 4095, 0},   {'r', 4096, 0},      {'r', 4097, 0},   {'s', 100, 1},
+                 {'r', 70000, 0},  {'s', 10, 0},        {'r', 1, 0},      {'s', -5, 2},
+                 {'r', 9, 0},      {'r', 1, 0},         {'s', 149990, 0}, {'r', 4000, 0},
+                 {'s', -40000, 1}, {'r', 2, 0},         {'w', 5, 0},      {'r', 3, 0},
+                 {'s', 0, 1},      {'r', 65536 + 3, 0}, {'s', 3, 0},      {'r', 1, 0},
+                 {'w', 6000, 0},   {'r', 7, 0},         {'s', -6010, 1},  {'r', 7000, 0}};
+    for (const pc::OpenMode mode : {pc::OpenMode::Read, pc::OpenMode::ReadWrite}) {
+        const pc::DosResult open = pc::DosOpen("DATA.BIN", mode);
+        ASSERT_EQ(open.error, 0);
+        const uint16_t handle = static_cast<uint16_t>(open.value);
+        int64_t at = 0;
+        std::vector<uint8_t> got(100000);
+        std::vector<uint8_t> file = bytes;
+        for (Step step : steps) {
+            const uint64_t before = pc::Now();
+            if (step.op == 'w' && mode == pc::OpenMode::Read)
+                step = {'s', step.a, 1}; // over what the other file writes
+            if (step.op == 'w') {
+                const std::vector<uint8_t> put(static_cast<size_t>(step.a),
+                                               static_cast<uint8_t>(step.a));
+                ASSERT_EQ(pc::DosWrite(handle, put.data(), static_cast<uint32_t>(step.a)).value,
+                          static_cast<uint32_t>(step.a));
+                std::copy(put.begin(), put.end(), file.begin() + at);
+                at += step.a;
+                continue;
+            }
+            if (step.op == 's') {
+                at = (step.origin == 0 ? 0 : step.origin == 1 ? at : int64_t(file.size())) + step.a;
+                const pc::DosResult r = pc::DosSeek(handle, step.a, step.origin);
+                EXPECT_EQ(r.value, static_cast<uint64_t>(at));
+                EXPECT_EQ(pc::Now() - before, p.dosCallNs);
+                continue;
+            }
+            const size_t want = std::min<size_t>(step.a, file.size() - static_cast<size_t>(at));
+            const pc::DosResult r = pc::DosRead(handle, got.data(), static_cast<uint32_t>(step.a));
+            ASSERT_EQ(r.error, 0);
+            ASSERT_EQ(r.value, want) << "a read of " << step.a << " at " << at;
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<ptrdiff_t>(want),
+                                   file.begin() + at))
+                << "a read of " << step.a << " at " << at;
+            EXPECT_EQ(pc::Now() - before, p.dosCallNs + want * p.fileByteNs);
+            at += static_cast<int64_t>(want);
+        }
+        pc::DosClose(handle);
+        std::ifstream stored(dataDir / "DATA.BIN", std::ios::binary);
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), std::istreambuf_iterator<char>(stored),
+                               [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+        WriteFile("DATA.BIN", bytes);
+    }
+}
+
+// The bytes of a read arrive when its time is over: a frame handed off during the call, from
+// the read-ahead or not, still sees the destination as it was.
+TEST_F(BiosDosTest, AFrameHandedOffDuringAReadSeesTheBytesNotYetArrived) {
+    WriteFile("B.BIN", {1, 2, 3, 4});
+    const uint16_t handle = static_cast<uint16_t>(pc::DosOpen("B.BIN", pc::OpenMode::Read).value);
+    const pc::MachineProfile& p = pc::Profile();
+    uint8_t b[2] = {0xEE, 0xEE};
+    int seen = -1;
+    host.onFrame = [&](uint64_t) { seen = b[0]; };
+    for (const bool ahead : {false, true}) { // the first read fills the read-ahead
+        pc::JumpToNextFrame();
+        b[0] = 0xEE;
+        seen = -1;
+        pc::Advance(pc::UntilHandOff() - p.dosCallNs - p.fileByteNs / 2); // inside the byte
+        ASSERT_EQ(pc::DosRead(handle, b, 1).value, 1u);
+        EXPECT_EQ(seen, 0xEE) << ahead;
+        EXPECT_EQ(b[0], ahead ? 2 : 1) << ahead;
+    }
+    pc::DosClose(handle);
 }
 
 TEST_F(BiosDosTest, FailedAllocationReportsTheLargestBlock) {

@@ -1,7 +1,11 @@
 // The renderer: what a viewer sees of each mode, and the beam's timing of DAC changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/clock.h"
@@ -9,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/render.h"
+#include "platform/vga.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -114,6 +119,81 @@ TEST_F(RenderTest, PlanarPixelsCombineTheFourPlanes) {
     RenderAt(2); // the mode set itself takes most of a frame
     EXPECT_EQ(Px(0, 6), 0x5555FFu);
     EXPECT_EQ(Px(2, 6), 0u);
+}
+
+// The graphics modes pixel by pixel against what each scan line shows by definition: video
+// memory from the latched start address (wrapping at 64 KiB), through the palette as it stood
+// when the beam reached that line, after DAC changes on lines odd and even, first and last.
+TEST_F(RenderTest, GraphicsModesShowEachLineThroughItsOwnPalette) {
+    uint32_t seed = 5;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (const uint8_t mode : {uint8_t{0x13}, uint8_t{0x0D}, uint8_t{0x0E}}) {
+        for (int round = 0; round < 6; ++round) {
+            pc::BiosSetMode(mode);
+            pc::VgaState& v = pc::Vga();
+            for (uint32_t i = 0; i < 65536; ++i) {
+                v.linear[i] = static_cast<uint8_t>(next(256));
+                for (auto& plane : v.planes)
+                    plane[i] = static_cast<uint8_t>(next(256));
+            }
+            const uint16_t start = static_cast<uint16_t>(round == 0 ? 0 : next(65536));
+            pc::Out(0x3D4, 0x0C);
+            pc::Out(0x3D5, static_cast<uint8_t>(start >> 8));
+            pc::Out(0x3D4, 0x0D);
+            pc::Out(0x3D5, static_cast<uint8_t>(start));
+            const uint64_t shown = pc::FrameNumber() + 1; // latched at this frame's hand-off
+            RenderAt(shown - 1);
+            // DAC changes while frame `shown` is scanned out, each noted from its line on.
+            std::array<pc::DacColour, 256> dac = v.dac;
+            std::vector<std::pair<int, std::array<pc::DacColour, 256>>> palettes{{0, dac}};
+            int line = 0;
+            const int changes = round == 5 ? 0 : 1 + static_cast<int>(next(12));
+            for (int k = 0; k < changes && line < 399; ++k) {
+                line = std::min(399, line + 1 + static_cast<int>(next(round % 2 ? 3 : 90)));
+                pc::Advance(shown * pc::kFrameNs + static_cast<uint64_t>(line) * pc::kLineNs + 100 -
+                            pc::Now());
+                const uint8_t index = static_cast<uint8_t>(next(mode == 0x13 ? 256 : 64));
+                const pc::DacColour c{static_cast<uint8_t>(next(64)),
+                                      static_cast<uint8_t>(next(64)),
+                                      static_cast<uint8_t>(next(64))};
+                SetDac(index, c.r, c.g, c.b);
+                dac[index] = c;
+                palettes.push_back({line, dac});
+            }
+            RenderAt(shown);
+            ASSERT_EQ(frame->width, 640);
+            size_t which = 0;
+            for (int y = 0; y < 400; ++y) {
+                while (which + 1 < palettes.size() && palettes[which + 1].first <= y)
+                    ++which;
+                const auto& pal = palettes[which].second;
+                for (int x = 0; x < 640; ++x) {
+                    uint8_t index;
+                    if (mode == 0x13) {
+                        index = v.linear[(start * 4u + static_cast<uint32_t>(y / 2) * 320u +
+                                          static_cast<uint32_t>(x / 2)) &
+                                         0xFFFF];
+                    } else {
+                        const int across = mode == 0x0E ? x : x / 2;
+                        const uint16_t at = static_cast<uint16_t>(
+                            start + (y / 2) * (mode == 0x0E ? 80 : 40) + across / 8);
+                        int colour = 0;
+                        for (int p = 0; p < 4; ++p)
+                            colour |= ((v.planes[p][at] >> (7 - across % 8)) & 1) << p;
+                        index = v.attrPalette[colour];
+                    }
+                    const pc::DacColour& c = pal[index];
+                    const uint32_t want = static_cast<uint32_t>(pc::Dac6To8(c.r)) << 16 |
+                                          pc::Dac6To8(c.g) << 8 | pc::Dac6To8(c.b);
+                    ASSERT_EQ(Px(x, y), want)
+                        << "mode " << int{mode} << " round " << round << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RenderTest, MaximumScanLineSqueezesTextRows) {

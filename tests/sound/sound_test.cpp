@@ -1,8 +1,10 @@
 // Music control over the kit, the voice operations and the driver, and the mixer's output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -76,6 +78,28 @@ std::vector<uint8_t> Driver() {
     d[0] = 0xE9;
     std::memcpy(d.data() + 3, "CT-VOICE", 8);
     return d;
+}
+
+// A voice that walks every kind of block: 8000 Hz (time constant 131): 800 loud samples; 800
+// of silence; a continuation of 800; an extended block making the next sound block 16000 Hz
+// stereo (800 frames); a new-format block of 800 samples at 11025 Hz; a marker; twice through
+// a repeat of 400 samples.
+std::vector<uint8_t> ChainOfBlocks() {
+    std::vector<uint8_t> loud(800, 228), stereo(1600, 228);
+    std::vector<uint8_t> sound{131, 0};
+    sound.insert(sound.end(), loud.begin(), loud.end());
+    std::vector<uint8_t> ext{0x00, 0x00, 0, 1}; // tc for 16000 Hz * 2 channels: 65536 - 8000
+    ext[0] = static_cast<uint8_t>((65536 - 8000) & 0xFF);
+    ext[1] = static_cast<uint8_t>((65536 - 8000) >> 8);
+    std::vector<uint8_t> sound2{0, 0};
+    sound2.insert(sound2.end(), stereo.begin(), stereo.end());
+    std::vector<uint8_t> nf{0x11, 0x2B, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}; // 11025 Hz, 8-bit, mono
+    nf.insert(nf.end(), loud.begin(), loud.end());
+    std::vector<uint8_t> rep{std::vector<uint8_t>{131, 0}};
+    rep.insert(rep.end(), 400, 28);
+    return Voc({Block(1, sound), Block(3, {0x1F, 0x03, 131}), Block(2, loud), Block(8, ext),
+                Block(1, sound2), Block(9, nf), Block(4, {1, 0}), Block(6, {1, 0}), Block(1, rep),
+                Block(7, {})});
 }
 
 class SoundTest : public MachineTest {
@@ -308,25 +332,7 @@ TEST_F(SoundTest, VoiceBlocksPlayAtTheirRatesAndTheStatusWordFollows) {
     WriteFile("SB.DRV", Driver());
     InitVoices();
     ASSERT_TRUE(VoiceDriverReady());
-    // 8000 Hz (time constant 131): 800 loud samples; 800 of silence; a continuation of 800;
-    // an extended block making the next sound block 16000 Hz stereo (800 frames); a new-format
-    // block of 800 samples at 11025 Hz; a marker; twice through a repeat of 400 samples.
-    std::vector<uint8_t> loud(800, 228), stereo(1600, 228);
-    std::vector<uint8_t> sound{131, 0};
-    sound.insert(sound.end(), loud.begin(), loud.end());
-    std::vector<uint8_t> ext{0x00, 0x00, 0, 1}; // tc for 16000 Hz * 2 channels: 65536 - 8000
-    ext[0] = static_cast<uint8_t>((65536 - 8000) & 0xFF);
-    ext[1] = static_cast<uint8_t>((65536 - 8000) >> 8);
-    std::vector<uint8_t> sound2{0, 0};
-    sound2.insert(sound2.end(), stereo.begin(), stereo.end());
-    std::vector<uint8_t> nf{0x11, 0x2B, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}; // 11025 Hz, 8-bit, mono
-    nf.insert(nf.end(), loud.begin(), loud.end());
-    std::vector<uint8_t> rep{std::vector<uint8_t>{131, 0}};
-    rep.insert(rep.end(), 400, 28);
-    const std::vector<uint8_t> voc =
-        Voc({Block(1, sound), Block(3, {0x1F, 0x03, 131}), Block(2, loud), Block(8, ext),
-             Block(1, sound2), Block(9, nf), Block(4, {1, 0}), Block(6, {1, 0}), Block(1, rep),
-             Block(7, {})});
+    const std::vector<uint8_t> voc = ChainOfBlocks();
     WriteFile("T.VOC", voc);
     PlayVoiceFile("T.VOC");
     EXPECT_NE(VoiceStatus.load(), 0);
@@ -483,12 +489,109 @@ TEST_F(VoiceTest, AVoiceInACodecTheDriverCannotPlayIsNamedOnce) {
     EXPECT_EQ(host.out.find("WIDE"), std::string::npos);
 }
 
+// Noise-like bytes, so that every output sample tells where the resampler stood.
+std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    return v;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The mixer's output does not depend on how a host cuts it into calls, and SkipAudio moves the
+// voice on exactly as MixAudio does: its status word ends at the same output frame, and mixing
+// after a skip gives the samples a mix all along would have given there. The voice walks
+// rates from 8000 to 96000 Hz (several source samples to one output), stereo with a frame cut
+// short, silence and a repeat; a stereo module plays beside it.
+TEST_F(VoiceTest, MixingInPiecesOrSkippingGivesWhatOneMixGives) {
+    const uint16_t stereoTc = 65536 - 256000000 / (2 * 22050);
+    const std::vector<uint8_t> voc = Voc({
+        Block(1, Concat({131, 0}, Noise(1001, 1))),
+        Block(8, {static_cast<uint8_t>(stereoTc), static_cast<uint8_t>(stereoTc >> 8), 0, 1}),
+        Block(1, Concat({0, 0}, Noise(1001, 2))),
+        Block(9, Concat({0x00, 0x77, 0x01, 0, 8, 1, 0, 0, 0, 0, 0, 0}, Noise(2000, 3))),
+        Block(3, {0x2B, 0x01, 131}),
+        Block(9, Concat({0x44, 0xAC, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}, Noise(1500, 4))),
+        Block(6, {2, 0}),
+        Block(1, Concat({166, 0}, Noise(500, 5))),
+        Block(7, {}),
+    });
+    WriteFile("V.VOC", voc);
+    WriteFile("TINY.MOD", TinyModule(190));
+    auto start = [&](bool music) {
+        StopVoice();
+        pc::KitStop();
+        if (music) {
+            ASSERT_EQ(pc::KitLoadAndPlay(7, 22050, 1, 0, "TINY.MOD"), pc::kKitPlaying);
+        }
+        PlayVoiceFile("V.VOC");
+        ASSERT_NE(VoiceStatus.load(), 0);
+    };
+    // Mixes `total` frames in calls of the sizes given, in turn; *end: the frame the voice
+    // ended in, found with calls of one frame.
+    auto mix = [&](size_t total, std::vector<size_t> pieces, size_t* end = nullptr) {
+        std::vector<int16_t> out(2 * total);
+        for (size_t done = 0, p = 0; done < total; ++p) {
+            const size_t n = std::min(pieces[p % pieces.size()], total - done);
+            pc::MixAudio(out.data() + 2 * done, n);
+            done += n;
+            if (end && *end == 0 && VoiceStatus.load() == 0)
+                *end = done;
+        }
+        return out;
+    };
+    const size_t total = 30000;
+    for (const bool music : {true, false}) {
+        start(music);
+        size_t end = 0;
+        const std::vector<int16_t> single = mix(total, {1}, &end);
+        ASSERT_GT(end, 10000u);
+        ASSERT_LT(end, total);
+        start(music);
+        EXPECT_EQ(mix(total, {total}), single) << "music " << music;
+        start(music);
+        EXPECT_EQ(mix(total, {2, 3, 5, 630, 1023, 1024, 1025, 4000, 7}), single)
+            << "music " << music;
+        if (music)
+            continue;
+        // The voice alone: skipped, then mixed.
+        for (const size_t skipped : {size_t{1}, size_t{700}, size_t{8001}, end - 1}) {
+            start(false);
+            for (size_t done = 0; done < skipped; done += 630)
+                pc::SkipAudio(std::min<size_t>(630, skipped - done));
+            EXPECT_NE(VoiceStatus.load(), 0) << "skipped " << skipped;
+            const std::vector<int16_t> rest = mix(total - skipped, {629});
+            EXPECT_TRUE(std::equal(rest.begin(), rest.end(), single.begin() + 2 * skipped))
+                << "skipped " << skipped;
+        }
+        start(false);
+        pc::SkipAudio(end - 1);
+        EXPECT_NE(VoiceStatus.load(), 0);
+        pc::SkipAudio(1);
+        EXPECT_EQ(VoiceStatus.load(), 0);
+    }
+}
+
 TEST_F(SoundTest, HeadlessAudioFollowsVirtualTimeExactly) {
     uint64_t total = 0;
     for (uint64_t n = 0; n < 70086; ++n)
         total += pc::AudioFramesForFrame(n);
     // 70086 frames are 1000.0 s of virtual time to within a frame.
     EXPECT_NEAR(static_cast<double>(total), 70086.0 * pc::kFrameNs * 1e-9 * pc::kMixRate, 1.0);
+    // Each frame ends where the exact product says, however long the run has gone on.
+    auto until = [](uint64_t n) {
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(n) * pc::kFrameNs *
+                                     pc::kMixRate / 1'000'000'000u);
+    };
+    for (const uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{999'999}, uint64_t{123'456'789},
+                             uint64_t{7'000'000'000}, uint64_t{69'999'999'999}})
+        EXPECT_EQ(pc::AudioFramesForFrame(n), until(n + 1) - until(n)) << n;
 }
 
 } // namespace

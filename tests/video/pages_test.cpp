@@ -1,6 +1,10 @@
 // Pages, blitters and block copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "shell/defaults.h"
@@ -114,6 +118,121 @@ TEST_F(PagesTest, ShiftRunsMovesABandOfRowsLeft) {
     EXPECT_EQ(At(dst(), 320 + 303), static_cast<uint8_t>(319));
     EXPECT_EQ(At(dst(), 320 + 304), 0); // 304.. take bytes 0.. of row 2
     EXPECT_EQ(At(dst(), 640 + 16), 32);
+}
+
+// The blitters against a byte-at-a-time model of them, on pages filled with noise: rows that
+// wrap at 64 KiB or not, widths around the 16 bytes moved at once, a page onto itself shifted
+// either way, and video memory as the destination, whose bus time must come out the same.
+TEST_F(PagesTest, BlittersGiveWhatTheyGiveByteByByteAndChargeTheSameBusTime) {
+    AllocScreen3();
+    using Image = std::vector<uint8_t>;
+    auto image = [&](uint16_t seg) {
+        Image m(65536);
+        const pc::Segment s = pc::Resolve(seg);
+        std::copy(s.linear, s.linear + 65536, m.begin());
+        return m;
+    };
+    uint32_t seed = 1;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    using Blit = void (*)(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
+                          uint16_t, uint16_t, uint8_t, uint8_t);
+    // Which rule, as the model's: 0 copy, 1 shade add, 2 add, 3 shade sub.
+    const std::pair<Blit, int> blits[] = {
+        {[](uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e, uint16_t f, uint16_t g,
+            uint16_t h, uint16_t i, uint8_t t,
+            uint8_t) { BlitTransparent(a, b, c, d, e, f, g, h, i, t); },
+         0},
+        {BlitShadeAdd, 1},
+        {BlitAddColour, 2},
+        {BlitShadeSub, 3},
+    };
+    const uint16_t pages[] = {src(), dst(), Screen3.Segment, pc::kVideoSegment};
+    // Runs of bytes the rules treat apart: transparent candidates, the spared 0 and 255.
+    const uint8_t kValues[] = {0, 1, 255, 2, 254, 128};
+    for (int round = 0; round < 400; ++round) {
+        for (const uint16_t page : pages)
+            for (uint32_t i = 0; i < 65536; i += 4)
+                std::memset(pc::Resolve(page).linear + i, kValues[next(6)], 4);
+        const auto& [blit, rule] = blits[round % 4];
+        const uint16_t from = pages[next(3)];
+        const uint16_t to = next(3) == 0 ? from : pages[1 + next(3)];
+        uint16_t w = static_cast<uint16_t>(1 + next(50)), h = static_cast<uint16_t>(1 + next(6));
+        uint16_t pitch = next(2) ? 320 : static_cast<uint16_t>(w + next(40));
+        uint16_t sx = static_cast<uint16_t>(next(330)), sy = static_cast<uint16_t>(next(210));
+        uint16_t dx = static_cast<uint16_t>(next(2) ? sx + next(40) - 20 : next(330));
+        uint16_t dy = static_cast<uint16_t>(next(2) ? sy + next(3) - 1 : next(210));
+        if (round % 50 == 7) { // one row of thousands of bytes
+            w = static_cast<uint16_t>(4000 + next(2000));
+            h = 1;
+            sx = dx = 0;
+            sy = dy = static_cast<uint16_t>(next(10));
+        }
+        if (round % 10 == 9) { // the bottom rows end where the segments end
+            pitch = 320;
+            sx = dx = static_cast<uint16_t>(256 - w);
+            sy = dy = static_cast<uint16_t>(205 - h);
+        }
+        const uint8_t transparent = kValues[next(3)], amount = static_cast<uint8_t>(next(256));
+        if (w > 320) // a wide row mostly transparent, so that what is left out counts high
+            for (uint32_t i = 0; i < w; ++i)
+                if (next(10) != 0)
+                    pc::Resolve(from).linear[static_cast<uint16_t>(pitch * sy + i)] = transparent;
+        // The model.
+        Image s = image(from), d = from == to ? s : image(to);
+        Image& out = from == to ? s : d;
+        uint64_t reads = 0, writes = 0;
+        const bool srcVideo = from == pc::kVideoSegment, dstVideo = to == pc::kVideoSegment;
+        for (int r = h - 1; r >= 0; --r)
+            for (int i = 0; i < w; ++i) {
+                const uint16_t so = static_cast<uint16_t>(sx + i + pitch * (sy + r));
+                const uint16_t dof = static_cast<uint16_t>(320 * (dy + r) + dx + i);
+                const uint8_t b = (from == to ? out : s)[so];
+                reads += srcVideo;
+                if (b == transparent)
+                    continue;
+                const uint8_t o = out[dof];
+                reads += dstVideo && rule != 0;
+                writes += dstVideo;
+                out[dof] = rule == 0   ? b
+                           : rule == 1 ? (o == 255 ? o : static_cast<uint8_t>(o + amount))
+                           : rule == 2 ? static_cast<uint8_t>(o + amount)
+                                       : (o == 0 ? o : static_cast<uint8_t>(o - amount));
+            }
+        const uint64_t before = pc::Now();
+        blit(sx, sy, dx, dy, w, h, pitch, from, to, transparent, amount);
+        ASSERT_EQ(image(to), out) << "round " << round << ": " << w << "x" << h << " from " << sx
+                                  << "," << sy << " to " << dx << "," << dy;
+        EXPECT_EQ(pc::Now() - before,
+                  reads * pc::Profile().videoReadNs + writes * pc::Profile().videoWriteNs)
+            << "round " << round;
+    }
+    // Masked words: any offset and length, into video memory or onto the mask itself.
+    for (int round = 0; round < 100; ++round) {
+        for (const uint16_t page : pages)
+            for (uint32_t i = 0; i < 65536; ++i)
+                pc::Resolve(page).linear[i] = static_cast<uint8_t>(next(3));
+        const uint16_t mask = Screen3.Segment;
+        const uint16_t to = round % 3 == 0 ? mask : round % 3 == 1 ? pc::kVideoSegment : dst();
+        const uint16_t offset = static_cast<uint16_t>(next(65536));
+        const uint16_t count = static_cast<uint16_t>(next(2) ? next(40) : next(32768));
+        const Image s = image(src()), m = image(mask);
+        Image out = image(to);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t o = static_cast<uint16_t>(offset + 2 * i);
+            const bool pass = m[o] == 1;
+            out[o] = pass ? s[o] : 0;
+            out[static_cast<uint16_t>(o + 1)] = pass ? s[static_cast<uint16_t>(o + 1)] : 0;
+        }
+        const uint64_t before = pc::Now();
+        CopyMaskedWords(src(), mask, to, count, offset);
+        ASSERT_EQ(image(to), out) << "round " << round << ": " << count << " at " << offset;
+        EXPECT_EQ(pc::Now() - before,
+                  to == pc::kVideoSegment ? 2ull * count * pc::Profile().videoWriteNs : 0)
+            << "round " << round;
+    }
 }
 
 TEST_F(PagesTest, ClearScreensSkipsPagesThatAreNotAllocated) {
