@@ -163,7 +163,8 @@ TEST_F(BeamTest, PollStatusEndsWhereAndWhenTheLoopOfReadsEnds) {
         pc::Profile().statusReadNs = readNs;
         for (const uint64_t start : starts)
             for (const bool polling : {false, true})
-                for (const auto& [mask, want] : patterns) {
+                for (const auto& pattern : patterns) {
+                    const uint8_t mask = pattern.first, want = pattern.second;
                     const PollOutcome loop = run(start, polling, [&, mask, want] {
                         uint8_t v;
                         do
