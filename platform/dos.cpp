@@ -421,6 +421,11 @@ DosResult DosRead(uint16_t handle, uint8_t* dst, uint32_t count) {
         Charge(p.dosCallNs);
         return {0, kErrInvalidHandle};
     }
+    // A read of no bytes is a call and nothing else; its buffer may be no buffer at all.
+    if (count == 0) {
+        Charge(p.dosCallNs);
+        return {0, 0};
+    }
     // A read the read-ahead holds whole and that is over before the next frame hand-off: no
     // frame can see the bytes arrive, so they are moved and the call charged at once.
     if (count <= f->aheadEnd - f->aheadPos &&

@@ -14,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)")
 # The readers of outside input under libFuzzer (clang), seeded with the content pack. For a
-# longer search: cmake -DORV_FUZZ_RUNS=1000000 build-fuzz && (cd build-fuzz && ctest -L fuzz)
+# longer search: cmake -DORV_FUZZ_RUNS=1000000 -DORV_FUZZ_SEED=0 build-fuzz && (cd build-fuzz && ctest -L fuzz)
 CC=clang CXX=clang++ "$root/tools/build.sh" "$root/build-fuzz" -DORV_FUZZ=ON -DORV_WERROR=ON \
   -DORV_FUZZ_SEEDS="$root/build/data"
 (cd "$root/build-fuzz" && ctest -L fuzz --output-on-failure -j"$(nproc)")

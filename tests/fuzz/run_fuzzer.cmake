@@ -12,8 +12,9 @@ file(GLOB kept ${REGRESSIONS}/*)
 foreach(input ${kept})
   file(COPY ${input} DESTINATION ${WORK}/corpus)
 endforeach()
-# The fuzzer's temp folder is ours, so that what it leaves there can be seen.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${FUZZER} -runs=${RUNS} -max_len=70000 -timeout=20 -rss_limit_mb=2048
+# A fixed seed makes the test the same search every time; a fault it finds is a fault of the
+# change under test. The fuzzer's temp folder is ours, so that what it leaves there can be seen.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${FUZZER} -runs=${RUNS} -seed=${SEED} -max_len=70000 -timeout=20 -rss_limit_mb=2048
                         -print_final_stats=1 ${WORK}/corpus
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCH "stat::number_of_executed_units: *[0-9]+" units "${err}")

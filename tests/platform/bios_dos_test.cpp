@@ -254,6 +254,24 @@ TEST_F(BiosDosTest, AFrameHandedOffDuringAReadSeesTheBytesNotYetArrived) {
     pc::DosClose(handle);
 }
 
+// A read of no bytes (an empty file read whole into an empty buffer) costs the call, moves
+// nothing, and leaves the next read where it was.
+TEST_F(BiosDosTest, AReadOfNoBytesIntoNoBufferIsACallAndNothingElse) {
+    WriteFile("Z.BIN", {7, 8});
+    const uint16_t handle = static_cast<uint16_t>(pc::DosOpen("Z.BIN", pc::OpenMode::Read).value);
+    uint8_t b = 0;
+    for (const bool ahead : {false, true}) { // before and after the read-ahead holds bytes
+        const uint64_t before = pc::Now();
+        const pc::DosResult r = pc::DosRead(handle, nullptr, 0);
+        EXPECT_EQ(r.value, 0u);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(pc::Now() - before, pc::Profile().dosCallNs);
+        ASSERT_EQ(pc::DosRead(handle, &b, 1).value, 1u);
+        EXPECT_EQ(b, ahead ? 8 : 7);
+    }
+    pc::DosClose(handle);
+}
+
 TEST_F(BiosDosTest, FailedAllocationReportsTheLargestBlock) {
     const uint32_t largest = pc::ArenaLargestFree();
     const pc::DosResult r = pc::DosAllocate(0xFFFF);
