@@ -1,5 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@ void RecordingHost::FrameDone(uint64_t number) {
 
 void MachineTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::temp_directory_path() /
-              (std::string("orv-test-") + std::to_string(::getpid()) + "-" +
-               info->test_suite_name() + "-" + info->name());
+    // One folder per test: a parameterised test's names hold slashes ("Kit/Test", "Name/0"),
+    // which would make it a folder inside folders that the clean-up leaves behind.
+    std::string name = std::string("orv-test-") + std::to_string(::getpid()) + "-" +
+                       info->test_suite_name() + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dataDir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     pc::PowerOn(pc::MachineConfig{}, &host);
