@@ -60,7 +60,7 @@ void PairKeystrokes(const std::vector<LoggedInput>& e, std::vector<int>& pairedW
 
 std::string ScriptText(const InputLog& log, const ScriptStart& start, std::optional<uint64_t> end) {
     std::string text =
-        "# input saved from a window run: show86 --headless --script FILE repeats it\n";
+        "# input saved from a show86 run: show86 --headless --script FILE repeats it\n";
     text += "start";
     if (start.seed)
         text += " --seed " + std::to_string(*start.seed);

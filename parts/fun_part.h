@@ -10,8 +10,6 @@
 extern uint16_t FallRow;
 extern uint8_t LoadVolume; // music volume during loading, 200 up to 239
 
-// The announcement, the part's title, then FunPartMain on a black palette.
-void RunFunPart();
 // The part after its title: LEMMINGS.PAL straight to the DAC, TAC2.MOD, the loading, then the
 // cartoon steps A to I in order, stopping at the first press between two steps, and J when no
 // press came; a press during the loading skips the cartoon. It ends with FadeOutWithMusic.

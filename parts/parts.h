@@ -13,7 +13,8 @@ void RunTekno();
 // The plasma bars to ZACKING.MOD, 501 frames of two retraces or until a press; the music stops
 // without a fade. Needs Screen1.
 void RunPlasmaBars();
-// The lemming cartoon to TAC2.MOD (fun_part.h). Needs Screen1 and Screen2.
+// The lemming cartoon to TAC2.MOD: the announcement, the part's title, then FunPartMain
+// (fun_part.h) on a black palette. Needs Screen1 and Screen2.
 void RunFunPart();
 // The fire plasma to C-THEME.MOD: 255 unpaced frames in the dark, 64 fading in, then up to
 // 5001 more or until a press; the music stops without a fade. Needs Screen1.
