@@ -997,9 +997,8 @@ void WindowHost::UpdateTitle(uint64_t number) {
         title_ +=
             " - cannot keep up: " + std::to_string(perSecond) + " of 70 frames a second shown";
     if (help && !paused_ && !message)
-        title_ += " - click: capture the mouse, Pause: pause, F9/F10/F11: sound, F12: screenshot, "
-                  "Alt+Enter: "
-                  "fullscreen";
+        title_ += " - click: capture the mouse, Pause: pause, F9/F10/F11: sound, "
+                  "F12: screenshot, Alt+Enter: fullscreen";
     if (lights & kNumLight)
         title_ += " [NUM]";
     if (lights & kCapsLight)
