@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless_host.h"
+#include "host/run/headless_host.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"

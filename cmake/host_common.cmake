@@ -15,13 +15,13 @@ find_package(PNG REQUIRED)
 
 add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/options.cpp
-  ${ORV_HOST_COMMON_ROOT}/host/output_file.cpp
-  ${ORV_HOST_COMMON_ROOT}/host/script.cpp
-  ${ORV_HOST_COMMON_ROOT}/host/script_writer.cpp
-  ${ORV_HOST_COMMON_ROOT}/host/frame_scaler.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/output_file.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/script.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/script_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
   ${ORV_HOST_COMMON_ROOT}/host/user_dirs.cpp
-  ${ORV_HOST_COMMON_ROOT}/host/png_writer.cpp
-  ${ORV_HOST_COMMON_ROOT}/host/wav_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/png_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/wav_writer.cpp
 )
 target_include_directories(orv_host_common PUBLIC ${ORV_HOST_COMMON_ROOT})
 # The host headers refuse any unit built without it (host/host_build.h).
@@ -37,12 +37,12 @@ if(ORV_BUILD_TESTS)
   include(GoogleTest)
   add_executable(orv_host_common_tests
     ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
-    ${ORV_HOST_COMMON_ROOT}/tests/host/script_test.cpp
-    ${ORV_HOST_COMMON_ROOT}/tests/host/png_writer_test.cpp
-    ${ORV_HOST_COMMON_ROOT}/tests/host/wav_writer_test.cpp
-    ${ORV_HOST_COMMON_ROOT}/tests/host/output_file_test.cpp
-    ${ORV_HOST_COMMON_ROOT}/tests/host/script_writer_test.cpp
-    ${ORV_HOST_COMMON_ROOT}/tests/host/frame_scaler_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/png_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/wav_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/outputs/output_file_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/frame_scaler_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE

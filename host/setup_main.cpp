@@ -1,6 +1,6 @@
 // setup: the Sound Blaster configuration dialogue on the virtual PC.
-#include "host/main_common.h"
 #include "host/options.h"
+#include "host/run/host_main.h"
 #include "setup/setup.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // show86: the demo on the virtual PC.
-#include "host/main_common.h"
 #include "host/options.h"
+#include "host/run/host_main.h"
 #include "shell/show86.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace content {
 

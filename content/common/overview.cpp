@@ -6,7 +6,7 @@
 
 #include "content/common/content.h"
 #include "content/common/parallel.h"
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace content {
 

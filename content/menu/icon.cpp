@@ -11,7 +11,7 @@
 
 #include "content/menu/menu_art.h"
 #include "content/menu/menu_palette.h"
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace content::menu {
 

@@ -26,7 +26,7 @@
 #include "content/sound/composer.h"
 #include "content/sound/mod_writer.h"
 #include "content/sound/synth.h"
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace {
 

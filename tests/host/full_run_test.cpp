@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/session.h"
+#include "host/run/session.h"
 #include "tests/support/commands.h"
 #include "tools/review/run_log.h"
 #include "tools/tour/pilot.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 #include "tests/support/commands.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "host/headless_host.h"
+#include "host/run/headless_host.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 #include "platform/font.h"
 #include "tools/review/run_log.h"
 

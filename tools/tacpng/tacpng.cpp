@@ -24,7 +24,7 @@
 #include <png.h>
 
 #include "content/common/quantize.h"
-#include "host/png_writer.h"
+#include "host/formats/png_writer.h"
 
 namespace {
 

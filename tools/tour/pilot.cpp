@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "host/headless_host.h"
+#include "host/formats/script.h"
 #include "host/options.h"
-#include "host/script.h"
+#include "host/run/headless_host.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"

@@ -1,3 +1,3 @@
 // A planted include of a host header into a demo folder.
 #include "screens/planted.h"
-#include "host/session.h"
+#include "host/options.h"

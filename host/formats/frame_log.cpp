@@ -1,0 +1,93 @@
+#include "host/formats/frame_log.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace host {
+
+FrameMeasure MeasureFrame(const pc::FrameImage& frame) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<uint32_t>(frame.width));
+    mix(static_cast<uint32_t>(frame.height));
+    const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    uint64_t lumaSum = 0, litCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t px = frame.pixels[i] & 0xFFFFFFu;
+        mix(px);
+        if (px != 0) {
+            ++litCount;
+            lumaSum += 299u * (px >> 16) + 587u * ((px >> 8) & 0xFF) + 114u * (px & 0xFF);
+        }
+    }
+    FrameMeasure m;
+    m.hash = h;
+    if (count) {
+        m.luma = static_cast<double>(lumaSum) / 1000.0 / static_cast<double>(count);
+        m.lit = static_cast<double>(litCount) / static_cast<double>(count);
+    }
+    return m;
+}
+
+FrameLog::~FrameLog() {
+    if (file_)
+        std::fclose(file_);
+}
+
+bool FrameLog::Open(const std::string& path, std::string* error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        *error = "cannot write frame log '" + path + "'";
+        return false;
+    }
+    path_ = path;
+    std::fprintf(file_, "# frame mode hash luma lit rms_dbfs peak_dbfs sound_hash\n");
+    return true;
+}
+
+void FrameLog::AddAudio(const int16_t* interleaved, size_t frames) {
+    for (size_t i = 0; i < 2 * frames; ++i) {
+        const int v = interleaved[i];
+        sumSquares_ += static_cast<double>(v) * v;
+        peak_ = std::max(peak_, std::abs(v));
+        const uint16_t u = static_cast<uint16_t>(v);
+        soundHash_ = (soundHash_ ^ (u & 0xFF)) * 1099511628211ull;
+        soundHash_ = (soundHash_ ^ (u >> 8)) * 1099511628211ull;
+    }
+    samples_ += 2 * frames;
+}
+
+void FrameLog::Write(uint64_t frame, const pc::FrameImage& picture) {
+    const FrameMeasure m = MeasureFrame(picture);
+    auto dbfs = [](double level) {
+        return level <= 0 ? -99.0 : std::max(-99.0, 20.0 * std::log10(level / 32768.0));
+    };
+    const double rms = samples_ ? std::sqrt(sumSquares_ / static_cast<double>(samples_)) : 0;
+    std::fprintf(file_, "%llu %s %016llx %.2f %.4f %.1f %.1f %016llx\n",
+                 static_cast<unsigned long long>(frame), picture.width == 720 ? "text" : "gfx",
+                 static_cast<unsigned long long>(m.hash), m.luma, m.lit, dbfs(rms),
+                 dbfs(static_cast<double>(peak_)), static_cast<unsigned long long>(soundHash_));
+    sumSquares_ = 0;
+    samples_ = 0;
+    peak_ = 0;
+}
+
+void FrameLog::NoteOpen(uint64_t frame, std::string_view name) {
+    std::fprintf(file_, "# %llu open %.*s\n", static_cast<unsigned long long>(frame),
+                 static_cast<int>(name.size()), name.data());
+}
+
+bool FrameLog::Close(std::string* error) {
+    if (!file_)
+        return true;
+    const bool failed = std::ferror(file_) != 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed || !closed) {
+        *error = "cannot write frame log '" + path_ + "'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,30 @@
+// The bytes a terminal sends for its keys, as the PC's keystrokes.
+//
+// A terminal in raw mode sends a character's UTF-8 for a character key, a control code for
+// Enter (CR), Backspace (DEL or BS), Tab and Ctrl+letter, ESC for Esc, and an escape sequence
+// (ESC [ ... or ESC O ...) for the arrows, the editing keys and the function keys, in the
+// forms of xterm, VT220 and the Linux console. Each becomes the set-1 make code and the BIOS
+// character code the US layout gave for that key; a character of code page 437 that the US
+// keyboard has no key for comes with make code 0, as the BIOS put it for a character typed
+// with Alt and the keypad.
+#pragma once
+
+#include "host/host_build.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "host/formats/script.h"
+
+namespace host {
+
+// Decodes the key at the start of `bytes` into *key and returns the number of bytes it took;
+// *key is nullopt when those bytes are no key the PC had (an escape sequence of another key,
+// a character outside code page 437, a control code without a key). Returns 0 when `bytes`
+// is empty or ends inside an escape sequence or a UTF-8 character that more bytes may
+// complete, unless `complete`: then a lone ESC is the Esc key and what follows it is read on
+// its own.
+size_t DecodeTerminalKey(std::string_view bytes, bool complete, std::optional<KeyStroke>* key);
+
+} // namespace host

@@ -1,0 +1,183 @@
+// The window host: the virtual PC in an SDL2 window, played in real time.
+//
+// Time is the machine's: frame n is due n frames of virtual time after the first, and the
+// program is held back until its frame is due. When the picture cannot be shown in time the
+// host skips showing it, never the time, so that the sound (mixed frame by frame in virtual
+// time, as the headless host mixes it, and played through a short device queue) stays with
+// the picture. A frame that did not change is not drawn again.
+//
+// The picture is shown at 4:3 (or by whole numbers with --integer-scale) in a resizable window,
+// by the GPU where there is one (prescaled by whole numbers with nearest filtering, the rest
+// filtered linearly), and otherwise by our own nearest-neighbour scaling straight into the
+// window's surface: a renderer that rasterises on the CPU is recognised and not used.
+//
+// The keys of the host itself are listed in kWindowKeys (options.h); the title bar shows them
+// at start, says when the mouse is captured and how to free it, when the run is paused, where a
+// screenshot went, and when this computer cannot keep up.
+#pragma once
+
+#include "host/host_build.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "host/frontends/frame_scaler.h"
+#include "host/frontends/sdl_keys.h"
+#include "host/run/session.h"
+
+namespace host {
+
+class WindowHost : public Session {
+public:
+    WindowHost(const HostOptions& options, std::string programName);
+    ~WindowHost() override;
+
+    // Starts SDL video and opens the window. On failure (no display, say) returns false with a
+    // one-line message in *error.
+    bool Open(std::string* error);
+
+protected:
+    void OnFrame(uint64_t number) override;
+    bool HearsAudio() const override { return true; }
+    void OnAudio(const int16_t* interleaved, size_t frames) override;
+    void OnFinish() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct SdlDeleter {
+        void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+        void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+        void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    // Shuts SDL down after every SDL object has been destroyed (it is the first member).
+    struct SdlLibrary {
+        bool started = false;
+        ~SdlLibrary();
+    };
+    // How the picture reaches the screen.
+    enum class Path { Renderer, Surface };
+
+    bool CreateWindow(std::string* error);
+    bool ChoosePath(std::string* error);
+    bool UseSurface();
+    void OpenAudio();
+    void SetIcon();
+    void InitialWindowSize(int* width, int* height) const;
+
+    // Drawing and showing.
+    bool Draw(const pc::FrameImage& frame);
+    bool DrawRenderer(const pc::FrameImage& frame);
+    bool DrawSurface(const pc::FrameImage& frame);
+    bool PrepareTextures(int frameWidth, int frameHeight, const PictureRect& dest);
+    PictureRect Destination(int outWidth, int outHeight, const pc::FrameImage& frame) const;
+    void Present();
+    void WaitUntil(Clock::time_point due);
+    void NoteLateness(bool dropped);
+    void SwitchToSurface(const char* why);
+
+    // Input and the host's own keys.
+    void PumpEvents(uint64_t number);
+    void HandleEvent(const SDL_Event& event, uint64_t number);
+    void WhilePaused(uint64_t number);
+    void OnKey(const SDL_KeyboardEvent& event, uint64_t number);
+    bool OnHostKey(const SDL_KeyboardEvent& event, uint64_t number);
+    void OnMouseButton(const SDL_MouseButtonEvent& event, uint64_t number);
+    void ReleaseLeftButton();
+    void OnWindowEvent(const SDL_WindowEvent& event);
+    void StickMotion(int* dx, int* dy);
+    void CaptureMouse(bool capture);
+    void ReleaseHeldKeys();
+    void ToggleFullscreen();
+    void SetPaused(bool paused);
+    void ChangeVolume(int step);
+    void WriteScreenshot(uint64_t number);
+    void ShowMessage(std::string message, uint64_t number);
+    void UpdateTitle(uint64_t number);
+    void LogFrame(uint64_t number, Clock::time_point due, Clock::time_point start,
+                  Clock::time_point end, int shown);
+
+    SdlLibrary sdl_;
+    std::unique_ptr<SDL_Window, SdlDeleter> window_;
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
+    Path path_ = Path::Surface;
+    bool rendererChosenByUser_ = false;
+    std::string pathName_;
+    // Renderer path: the frame as the machine drew it, and the same enlarged by whole numbers
+    // with nearest filtering; the latter is then filtered linearly into the 4:3 rectangle.
+    std::unique_ptr<SDL_Texture, SdlDeleter> frameTexture_;
+    std::unique_ptr<SDL_Texture, SdlDeleter> scaledTexture_;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    int scaleX_ = 0, scaleY_ = 0;
+    bool renderTargets_ = false;
+    int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
+    // Surface path: the picture's place in the window surface and the maps that fill it.
+    NearestScaler scaler_;
+    PictureRect surfaceRect_{};
+    bool surfaceCleared_ = false;
+    // The last frame shown, so that an unchanged frame is not drawn again.
+    std::unique_ptr<pc::FrameImage> shown_;
+    bool redraw_ = true;
+
+    // Pacing: wall time at which frame paceFrame_ was due; how early to wake from a sleep.
+    bool paced_ = false;
+    Clock::time_point paceStart_{};
+    uint64_t paceFrame_ = 0;
+    Clock::duration wakeMargin_ = std::chrono::microseconds(200);
+    // Frames of the last two seconds whose picture was due but not shown in time.
+    std::array<bool, 140> late_{};
+    size_t lateAt_ = 0;
+    int lateCount_ = 0;
+    int framesJudged_ = 0;
+    bool behind_ = false, behindTold_ = false;
+    bool switchedPath_ = false;
+
+    // Sound: the device and its queue of SDL's (frames kept between the two marks), the
+    // volume (percent) and the samples as the device gets them.
+    SDL_AudioDeviceID audioDevice_ = 0;
+    int audioBuffer_ = 512;
+    uint32_t queueLow_ = 0, queueHigh_ = 0;
+    double queueLevel_ = 0; // the queue's mean level before a block, in frames
+    bool audioStarted_ = false;
+    std::vector<int16_t> deviceSamples_;
+    uint64_t queuedTotal_ = 0;  // frames ever queued, silence included
+    int64_t audioShift_ = 0;    // frames of silence added minus frames of the machine's dropped
+    uint64_t machineAudio_ = 0; // frames of the machine's sound received, up to this frame's
+    uint32_t lastBlock_ = 0;    // frames of this frame's block
+    uint32_t queuedBeforeBlock_ = 0;
+    int volume_ = 100;
+    bool muted_ = false;
+
+    // Input.
+    std::vector<std::unique_ptr<SDL_GameController, SdlDeleter>> controllers_;
+    StickRemainder stick_;              // mickeys of the left stick not yet given
+    int pendingDx_ = 0, pendingDy_ = 0; // mouse motion of this frame's events
+    bool mouseCaptured_ = false;
+    bool ignoreLeftUp_ = false;        // the release of the click that captured the mouse
+    bool leftDown_ = false;            // as the machine last heard it
+    uint64_t leftDownAt_ = 0;          // the frame the press reached the machine
+    uint64_t leftUpAt_ = 0;            // a release held back until this frame; 0: none
+    std::array<bool, 0x80> keyDown_{}; // make codes the machine has seen without a break
+    bool paused_ = false;
+
+    // Title bar.
+    std::string title_;
+    std::string message_;
+    uint64_t messageUntil_ = 0; // frame
+    uint64_t helpUntil_ = 0;    // frame
+    uint64_t titleKey_ = ~uint64_t{0};
+
+    std::unique_ptr<std::FILE, SdlDeleter> frameLog_;
+    Clock::time_point opened_{};
+    bool firstShown_ = false;
+};
+
+} // namespace host

@@ -1,0 +1,39 @@
+// --record FILE.mp4 / FILE.mkv: every displayed frame and the mixed audio, through ffmpeg.
+#pragma once
+
+#include "host/host_build.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "host/formats/wav_writer.h"
+#include "platform/render.h"
+
+namespace host {
+
+struct VideoRecorder {
+    // Starts ffmpeg encoding the frames (at the VGA's 70.086 Hz, shown at 4:3) into a temporary
+    // file beside `target`, and a temporary WAV for the audio. False with a message when ffmpeg
+    // is not on the PATH or cannot start.
+    bool Start(const std::string& target, std::string* error);
+    void AddFrame(const pc::FrameImage& frame);
+    void AddAudio(const int16_t* interleaved, size_t frames);
+    // Ends the encoding and joins picture and sound into `target`; the temporary files go.
+    bool Finish(std::string* error);
+    ~VideoRecorder();
+
+    bool active = false;
+    std::string path, videoTemp, audioTemp;
+    std::FILE* pipe = nullptr; // ffmpeg's standard input
+    pid_t encoder = -1;
+    WavWriter audio;
+    std::vector<uint32_t> line; // one frame at 720 x 400
+};
+
+// The ffmpeg program on the PATH, or an empty string.
+std::string FindFfmpeg();
+
+} // namespace host
