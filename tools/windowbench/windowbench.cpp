@@ -34,6 +34,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "tools/servers/servers.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,62 +81,6 @@ struct Row {
     int shown;
     long long queued, behind;
 };
-
-pid_t StartXvfb(const std::string& screen, std::string* display) {
-    for (int n = 150 + getpid() % 50; n < 260; ++n) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-            fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        *display = ":" + std::to_string(n);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stderr);
-            const std::string geometry = screen + "x24";
-            execlp("Xvfb", "Xvfb", display->c_str(), "-screen", "0", geometry.c_str(), "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                // Let the server finish starting, so that it does not slow the program's start.
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                return pid;
-            }
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return -1;
-}
-
-// pulseaudio with a null sink and a socket in `dir`, for this run only.
-pid_t StartPulse(const fs::path& dir) {
-    if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
-        return -1;
-    fs::create_directories(dir);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        setenv("HOME", dir.c_str(), 1);
-        std::freopen("/dev/null", "w", stderr);
-        const std::string socket =
-            "module-native-protocol-unix socket=" + (dir / "native").string() + " auth-anonymous=1";
-        execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-               "--disallow-exit", "-L", "module-null-sink sink_name=bench", "-L", socket.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (fs::exists(dir / "native"))
-            return pid;
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
 
 double Mean(const std::vector<double>& v) {
     double s = 0;
@@ -203,16 +149,21 @@ int main(int argc, char** argv) {
     }
     const long long to = from + static_cast<long long>(seconds * 70.086);
 
-    std::string display;
-    const pid_t xvfb = StartXvfb(screen, &display);
-    if (xvfb < 0) {
+    servers::XServer x;
+    if (!x.Start(screen + "x24")) {
         std::fprintf(stderr, "orv_windowbench: cannot start Xvfb\n");
         return 1;
     }
+    const std::string display = x.display;
+    const pid_t xvfb = x.pid;
+    // Let the server finish starting, so that it does not slow the program's start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const fs::path log =
         fs::temp_directory_path() / ("orv-windowbench-" + std::to_string(getpid()));
     const fs::path pulseDir = log.string() + "-pulse";
-    const pid_t pulse = std::getenv("SDL_AUDIODRIVER") ? -1 : StartPulse(pulseDir);
+    servers::PulseServer pulseServer;
+    const pid_t pulse =
+        !std::getenv("SDL_AUDIODRIVER") && pulseServer.Start(pulseDir) ? pulseServer.pid : -1;
     const std::string audio = pulse > 0                        ? "pulseaudio (null sink)"
                               : std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER")
                                                                : "dummy";
@@ -240,11 +191,9 @@ int main(int argc, char** argv) {
         samples.push_back({MonotonicMicros(), CpuMicros(child), CpuMicros(xvfb)});
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    x.Stop();
     if (pulse > 0) {
-        kill(pulse, SIGTERM);
-        waitpid(pulse, nullptr, 0);
+        pulseServer.Stop();
         fs::remove_all(pulseDir);
     }
 

@@ -1,7 +1,7 @@
-// The window host in a real window: an X server of its own (Xvfb), SDL's X11 video driver and
-// a silent audio driver. The window shows the headless host's frames for the same input, keeps
-// a 4:3 picture when the window is resized, answers the viewer's keys (driven by xdotool), and
-// saves the input of a watched run so that the headless host repeats it.
+// The window host in a real window: an X server of its own (Xvfb, on the display it picks),
+// SDL's X11 video driver and a silent audio driver. The window shows the headless host's frames for
+// the same input, keeps a 4:3 picture when the window is resized, answers the viewer's keys (driven
+// by xdotool), and saves the input of a watched run so that the headless host repeats it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,52 +16,14 @@
 #include <unistd.h>
 
 #include "host/formats/png_writer.h"
+#include "tools/servers/servers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Have(const char* program) {
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// An Xvfb on a display of its own for the test's lifetime.
-struct XServer {
-    pid_t pid = -1;
-    std::string display;
-    bool Start() {
-        for (int n = 90 + getpid() % 50; n < 200; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display = ":" + std::to_string(n);
-            pid = fork();
-            if (pid == 0) {
-                freopen("/dev/null", "w", stderr);
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x960x24", "-nolisten",
-                       "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 50; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                    return true;
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid)
-                    break;
-            }
-            return false;
-        }
-        return false;
-    }
-    ~XServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
+using servers::Have;
+using servers::XServer;
 
 // The root window of the X server as 0xRRGGBB pixels, through xwd's ZPixmap dump.
 bool Screenshot(const std::string& display, std::vector<uint32_t>& px, int& w, int& h) {
