@@ -1,9 +1,9 @@
 // orv_bench --parts: how many times faster than real time each part runs headless, from its
 // menu zone as `show86 --headless --seed 1 /SB --part N` runs it, with the music and a --wav
 // recording, with the music and no recording, and with /NOZIK. The demo runs in this process
-// through the headless host's own session; the time of a part is the wall time from the frame
-// its first file is opened in to the frame the menu is rebuilt after it (tools/review's part
-// span), the best of several runs.
+// through the headless run loop, with the bench's stopwatch as one more output; the time of a part
+// is the wall time from the frame its first file is opened in to the frame the menu is rebuilt
+// after it (tools/review's part span), the best of several runs.
 #include "bench/parts.h"
 
 #include <algorithm>
@@ -12,11 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/run/headless_host.h"
+#include <unistd.h>
+
+#include "host/outputs/outputs.h"
+#include "host/run/input_feed.h"
+#include "host/run/run_loop.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -60,43 +65,40 @@ struct Sound {
 constexpr Sound kSounds[] = {
     {"music, --wav", "/SB", true}, {"music", "/SB", false}, {"/NOZIK", "/SB /NOZIK", false}};
 
-// The headless host of show86, noting the wall clock at every hand-off and the files opened,
-// and ending the run once the menu is being rebuilt after the part.
-class TimedRun : public host::HeadlessHost {
+// An output of the run loop that notes the wall clock at every hand-off and the files opened,
+// and ends the run once the menu is being rebuilt after the part.
+class Stopwatch final : public host::Output {
 public:
-    TimedRun(const host::HostOptions& options, uint64_t* allocations)
-        : HeadlessHost(options, "show86"), allocations_(allocations) {
+    explicit Stopwatch(uint64_t* allocations) : allocations_(allocations) {
         wall.reserve(1 << 18);
         heap.reserve(1 << 18);
         log.opens.reserve(1 << 14); // the table's own notes allocate nothing during the run
     }
 
-    void Stdout(std::string_view) override {} // the demo's start-up text: not for the table
-    void Diagnostic(std::string_view) override {}
-
-    void FileOpening(std::string_view name) override {
-        Session::FileOpening(name);
-        log.opens.push_back({pc::FrameNumber(), std::string(name)});
+    std::vector<host::OutputTarget> Targets() const override { return {}; }
+    bool Start(std::string*) override { return true; }
+    void FileOpening(uint64_t frame, std::string_view name) override {
+        log.opens.push_back({frame, std::string(name)});
         for (const char* menu : {"FLYING.VOC", "CIRC1.TAC"})
             if (name.size() == std::string_view(menu).size() &&
                 std::equal(name.begin(), name.end(), menu,
                            [](char a, char b) { return std::toupper(a) == b; }))
                 partOver_ = true;
     }
-
-    review::RunLog log;
-    std::vector<Clock::time_point> wall; // at the hand-off of frame n
-    std::vector<uint64_t> heap;          // allocations made by then
-
-protected:
-    void OnFrame(uint64_t number) override {
+    void Frame(uint64_t number, host::Picture&) override {
         if (wall.size() == number) {
             wall.push_back(Clock::now());
             heap.push_back(*allocations_);
         }
         if (partOver_)
-            throw pc::ProgramEnd{0, ""};
+            throw pc::ProgramEnd{0, "the part is over"};
     }
+    bool Finish(std::string*) override { return true; }
+    void Abandon() override {}
+
+    review::RunLog log;
+    std::vector<Clock::time_point> wall; // at the hand-off of frame n
+    std::vector<uint64_t> heap;          // allocations made by then
 
 private:
     uint64_t* allocations_;
@@ -112,29 +114,34 @@ struct Timing {
 
 Timing RunOnce(const std::filesystem::path& data, const Zone& zone, const Sound& sound,
                uint64_t* allocations) {
-    host::HostOptions options;
-    options.headless = true;
-    options.seed = 1;
-    options.part = zone.zone;
-    const std::filesystem::path wav = std::filesystem::temp_directory_path() / "orv-bench.wav";
+    const std::filesystem::path wav =
+        std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()) + ".wav");
+    host::OutputList outputs;
     if (sound.wav)
-        options.wav = wav.string();
-    TimedRun run(options, allocations);
+        outputs.push_back(host::MakeWav(wav.string()));
+    auto stopwatch = std::make_unique<Stopwatch>(allocations);
+    Stopwatch& run = *stopwatch;
+    outputs.push_back(std::move(stopwatch));
     Timing timing;
     std::string error;
-    if (!run.Prepare(&error)) {
+    if (!host::StartOutputs(outputs, &error)) {
         std::fprintf(stderr, "orv_bench: %s\n", error.c_str());
         return timing;
     }
+    host::InputFeed feed;
+    host::RunLoop loop("show86", feed, outputs);
+    std::ostream quiet(nullptr); // the demo's start-up text: not for the table
+    loop.SetConsole(&quiet);
     pc::MachineConfig config;
     config.randomizeSeed = 1;
-    pc::PowerOn(config, &run);
+    pc::PowerOn(config, &loop);
     pc::SetCurrentDirectory(data);
     pc::SetCommandTail(sound.dosTail);
     pc::RunProgram([&zone] { RunShow86(zone.zone); });
+    for (const auto& output : outputs)
+        if (!output->Finish(&error))
+            std::fprintf(stderr, "orv_bench: %s\n", error.c_str());
     pc::PowerOn(pc::MachineConfig{}, nullptr);
-    if (!run.Finish(&error))
-        std::fprintf(stderr, "orv_bench: %s\n", error.c_str());
     std::filesystem::remove(wav);
     const review::PartSpan span = review::FindPartSpan(run.log);
     if (span.end == 0 || span.start == 0 || span.end > run.wall.size())

@@ -15,6 +15,23 @@ find_package(PNG REQUIRED)
 
 add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/options.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/run/input_feed.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/run/run_loop.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/run/pacer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/run/stop_signals.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/outputs.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/shots.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/recording.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/video_recorder.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/wav.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/frame_log.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/present_log.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/text_dump.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/outputs/saved_script.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/frame_log.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/present_log.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frontends/terminal_page.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frontends/terminal_keys.cpp
   ${ORV_HOST_COMMON_ROOT}/host/outputs/output_file.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script_writer.cpp
@@ -30,7 +47,7 @@ target_compile_features(orv_host_common PUBLIC cxx_std_20)
 target_compile_options(orv_host_common PRIVATE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
 # png.h stays out of the public headers, so only the library itself needs it.
-target_link_libraries(orv_host_common PRIVATE PNG::PNG)
+target_link_libraries(orv_host_common PUBLIC orv_platform PRIVATE PNG::PNG)
 
 if(ORV_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -92,6 +92,30 @@ constexpr OptionInfo kOptions[] = {
     {"version", "", "show the version and exit", Opt::Version},
 };
 
+// The options that belong to a front end: a run whose front end would ignore one refuses it.
+struct FrontEndOption {
+    Opt id;
+    bool window, terminal; // the front ends that use it; a headless run uses none of these
+};
+constexpr FrontEndOption kFrontEndOptions[] = {
+    {Opt::Fullscreen, true, false},   {Opt::Scale, true, false},
+    {Opt::IntegerScale, true, false}, {Opt::AudioBuffer, true, false},
+    {Opt::PresentLog, true, false},   {Opt::SaveScript, true, true},
+};
+
+// Whether `options` gives option `id`.
+bool Given(const HostOptions& o, Opt id) {
+    switch (id) {
+    case Opt::Fullscreen: return o.fullscreen;
+    case Opt::Scale: return o.scale.has_value();
+    case Opt::IntegerScale: return o.integerScale;
+    case Opt::AudioBuffer: return o.audioBuffer.has_value();
+    case Opt::PresentLog: return o.presentLog.has_value();
+    case Opt::SaveScript: return o.saveScript.has_value();
+    default: return false;
+    }
+}
+
 // The options of show86 alone: setup plays no sound, runs no part and draws no random numbers,
 // and a recording or a saved script of its dialogue would keep nothing a --script does not.
 constexpr Opt kShow86Only[] = {Opt::Record,       Opt::Wav,         Opt::FrameLog,
@@ -284,6 +308,32 @@ ParseResult ParseHostOptions(int argc, const char* const* argv, Program kind) {
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     return ParseHostOptions(program, args, kind);
+}
+
+const char* FrontEndName(FrontEndKind kind) {
+    switch (kind) {
+    case FrontEndKind::Window: return "in a window";
+    case FrontEndKind::Terminal: return "in the terminal";
+    case FrontEndKind::None: break;
+    }
+    return "headless";
+}
+
+std::string OptionIgnoredBy(const HostOptions& options, FrontEndKind kind) {
+    for (const FrontEndOption& f : kFrontEndOptions) {
+        const bool used = (kind == FrontEndKind::Window && f.window) ||
+                          (kind == FrontEndKind::Terminal && f.terminal);
+        if (used || !Given(options, f.id))
+            continue;
+        const OptionInfo* o = nullptr;
+        for (const OptionInfo& info : kOptions)
+            if (info.id == f.id)
+                o = &info;
+        const std::string needs = f.terminal ? "a window or the terminal" : "a window";
+        return "option '--" + std::string(o->name) + "' needs " + needs + ", and this run is " +
+               FrontEndName(kind);
+    }
+    return {};
 }
 
 bool RecordTargetIsVideo(std::string_view path) {

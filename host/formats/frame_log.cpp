@@ -1,6 +1,8 @@
 #include "host/formats/frame_log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace host {
@@ -29,22 +31,6 @@ FrameMeasure MeasureFrame(const pc::FrameImage& frame) {
     return m;
 }
 
-FrameLog::~FrameLog() {
-    if (file_)
-        std::fclose(file_);
-}
-
-bool FrameLog::Open(const std::string& path, std::string* error) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        *error = "cannot write frame log '" + path + "'";
-        return false;
-    }
-    path_ = path;
-    std::fprintf(file_, "# frame mode hash luma lit rms_dbfs peak_dbfs sound_hash\n");
-    return true;
-}
-
 void FrameLog::AddAudio(const int16_t* interleaved, size_t frames) {
     for (size_t i = 0; i < 2 * frames; ++i) {
         const int v = interleaved[i];
@@ -57,37 +43,29 @@ void FrameLog::AddAudio(const int16_t* interleaved, size_t frames) {
     samples_ += 2 * frames;
 }
 
-void FrameLog::Write(uint64_t frame, const pc::FrameImage& picture) {
+size_t FrameLog::FormatFrame(uint64_t frame, const pc::FrameImage& picture, char* out,
+                             size_t size) {
     const FrameMeasure m = MeasureFrame(picture);
     auto dbfs = [](double level) {
         return level <= 0 ? -99.0 : std::max(-99.0, 20.0 * std::log10(level / 32768.0));
     };
     const double rms = samples_ ? std::sqrt(sumSquares_ / static_cast<double>(samples_)) : 0;
-    std::fprintf(file_, "%llu %s %016llx %.2f %.4f %.1f %.1f %016llx\n",
-                 static_cast<unsigned long long>(frame), picture.width == 720 ? "text" : "gfx",
-                 static_cast<unsigned long long>(m.hash), m.luma, m.lit, dbfs(rms),
-                 dbfs(static_cast<double>(peak_)), static_cast<unsigned long long>(soundHash_));
+    const int n = std::snprintf(
+        out, size, "%llu %s %016llx %.2f %.4f %.1f %.1f %016llx\n",
+        static_cast<unsigned long long>(frame), picture.width == 720 ? "text" : "gfx",
+        static_cast<unsigned long long>(m.hash), m.luma, m.lit, dbfs(rms),
+        dbfs(static_cast<double>(peak_)), static_cast<unsigned long long>(soundHash_));
     sumSquares_ = 0;
     samples_ = 0;
     peak_ = 0;
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
 }
 
-void FrameLog::NoteOpen(uint64_t frame, std::string_view name) {
-    std::fprintf(file_, "# %llu open %.*s\n", static_cast<unsigned long long>(frame),
-                 static_cast<int>(name.size()), name.data());
-}
-
-bool FrameLog::Close(std::string* error) {
-    if (!file_)
-        return true;
-    const bool failed = std::ferror(file_) != 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (failed || !closed) {
-        *error = "cannot write frame log '" + path_ + "'";
-        return false;
-    }
-    return true;
+size_t FormatFileOpen(uint64_t frame, std::string_view name, char* out, size_t size) {
+    const int n =
+        std::snprintf(out, size, "# %llu open %.*s\n", static_cast<unsigned long long>(frame),
+                      static_cast<int>(std::min<size_t>(name.size(), 200)), name.data());
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
 }
 
 } // namespace host

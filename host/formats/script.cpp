@@ -111,14 +111,6 @@ template <Kind kind> std::string Button(const ActionLine& line, std::vector<Scri
     return {};
 }
 
-std::string Click(const ActionLine& line, std::vector<ScriptEvent>& out) {
-    if (line.frame > std::numeric_limits<uint64_t>::max() - kClickFrames)
-        return "frame too large for 'click'";
-    out.push_back({line.frame, Kind::MouseDown});
-    out.push_back({line.frame + kClickFrames, Kind::MouseUp});
-    return {};
-}
-
 std::string Move(const ActionLine& line, std::vector<ScriptEvent>& out) {
     std::optional<int> dx = ParseNumber<int>(line.args[0]);
     std::optional<int> dy = ParseNumber<int>(line.args[1]);
@@ -159,7 +151,7 @@ struct Action {
 constexpr Action kActions[] = {
     {"down", 0, "", Button<Kind::MouseDown>},
     {"up", 0, "", Button<Kind::MouseUp>},
-    {"click", 0, "", Click},
+    {"click", 0, "", Button<Kind::Click>},
     {"move", 2, "DX DY", Move},
     {"key", 1, "a key name", Key<Kind::Key>},
     {"type", kWholeText, "", Type},
@@ -268,10 +260,6 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
         if (std::string err = ParseAction(*frame, rest, events); !err.empty())
             return fail(err);
     }
-    // Only click releases can be out of order; a stable sort keeps same-frame events in
-    // the order they were written.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return {std::move(events), {}, std::move(start), end};
 }
 

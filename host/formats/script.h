@@ -5,8 +5,9 @@
 // must not be smaller than the previous line's frame; lines that share a frame act in order.
 //
 //   down | up               left mouse button pressed / released
-//   click                   pressed at FRAME, released at FRAME+4 (held as a hand holds it,
-//                           so a loop that looks once every two retraces still sees it)
+//   click                   pressed at FRAME and held as a hand holds it, so that a loop
+//                           that looks once every two retraces still sees it (the input
+//                           feed's kClickFrames, host/run/input_feed.h)
 //   move DX DY              relative mouse motion in mickeys (signed)
 //   key NAME                one keystroke
 //   type TEXT               one keystroke per character of TEXT, then Enter; TEXT is the
@@ -53,7 +54,7 @@ std::optional<KeyStroke> KeyFromName(std::string_view name);
 std::optional<KeyStroke> KeyFromChar(char c);
 
 struct ScriptEvent {
-    enum class Kind { MouseDown, MouseUp, Move, Key, Hold, Release, JoyDown, JoyUp };
+    enum class Kind { MouseDown, MouseUp, Click, Move, Key, Hold, Release, JoyDown, JoyUp };
 
     uint64_t frame = 0;
     Kind kind = Kind::Key;
@@ -63,9 +64,6 @@ struct ScriptEvent {
 
     bool operator==(const ScriptEvent&) const = default;
 };
-
-// Frames a scripted click holds the button down.
-inline constexpr uint64_t kClickFrames = 4;
 
 // The settings of a "start" line.
 struct ScriptStart {
@@ -79,8 +77,8 @@ struct ScriptStart {
 // The name a script uses for a keystroke: its name, its character, or "SS:CC".
 std::string KeyName(uint8_t scan, uint8_t ascii);
 
-// events are sorted stably by frame (a click's release joins the events of its frame
-// after those written before it). On error, error names the line and events is empty.
+// events in the order of their lines (their frames never descend). On error, error names the
+// line and events is empty.
 struct ScriptResult {
     std::vector<ScriptEvent> events;
     std::string error;

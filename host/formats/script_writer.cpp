@@ -12,8 +12,9 @@ bool IsKey(const LoggedInput& e) { return e.kind == Kind::KeyDown || e.kind == K
 // Marks the key downs that a "key" line can stand for, with the release they pair with. A
 // script's keystroke comes up at the start of the next frame, before anything else of that
 // frame, in the order the keys went down; so a down of frame f pairs with an up of frame f + 1
-// when the ups of frame f + 1 that come before any other key event are, in order, the ups of
-// downs of frame f (each scan code going down once in that frame).
+// when the ups of frame f + 1 that come before any other key event are, in order, ups of
+// downs of frame f with the same scan code. (Which of two downs of one scan code is written as
+// the keystroke does not matter: a release names the scan code only.)
 void PairKeystrokes(const std::vector<LoggedInput>& e, std::vector<int>& pairedWith) {
     pairedWith.assign(e.size(), -1);
     size_t begin = 0;
@@ -27,17 +28,10 @@ void PairKeystrokes(const std::vector<LoggedInput>& e, std::vector<int>& pairedW
                 break;
             ++next;
         }
-        // Downs of this frame that are the only key event of their scan code in it.
         std::vector<size_t> downs;
-        for (size_t i = begin; i < end; ++i) {
-            if (e[i].kind != Kind::KeyDown)
-                continue;
-            int same = 0;
-            for (size_t j = begin; j < end; ++j)
-                same += IsKey(e[j]) && e[j].scan == e[i].scan;
-            if (same == 1)
+        for (size_t i = begin; i < end; ++i)
+            if (e[i].kind == Kind::KeyDown)
                 downs.push_back(i);
-        }
         size_t d = 0;
         for (size_t i = next; i < e.size() && e[i].frame == e[begin].frame + 1; ++i) {
             if (!IsKey(e[i]))

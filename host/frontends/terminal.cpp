@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/frontends/terminal_keys.h"
+#include "host/run/stop_signals.h"
 #include "platform/clock.h"
 #include "platform/host_link.h"
 #include "platform/render.h"
@@ -23,15 +24,8 @@
 namespace host {
 namespace {
 
-constexpr std::chrono::nanoseconds kFrame{pc::kFrameNs};
-// Further behind than this (the terminal was slow to take a large update, the process was
-// stopped), the pace starts afresh from now rather than racing through the frames it missed.
-constexpr std::chrono::milliseconds kMaxLag{250};
 // Frames an unfinished escape sequence waits for its end before it counts as Esc and keys.
 constexpr int kSequenceWait = 3;
-// Frames Esc stays down after it clicked in a graphics mode: the menu looks at the keyboard
-// once it has faded out, 64 frames after the click; a part may take longer to end.
-constexpr uint64_t kEscapeHold = 350;
 // The end of the program's output kept for a run that ends in a graphics mode.
 constexpr size_t kKeptOutput = 4096;
 
@@ -41,13 +35,12 @@ constexpr char kEndMode[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 // What a signal handler may touch: the settings to restore and whether the terminal is ours.
 struct termios gSaved;
 volatile std::sig_atomic_t gRaw = 0;
-volatile std::sig_atomic_t gStopSignal = 0; // a signal that ends the run, at the next frame
-volatile std::sig_atomic_t gRedraw = 0;     // resized, or continued after a stop
+volatile std::sig_atomic_t gRedraw = 0; // resized, or continued after a stop
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end a run are the run's (stop_signals.h), which gives the terminal back
+// through RestoreNow when a second one ends the process at once.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-struct sigaction gOldStop[std::size(kStopSignals)];
 struct sigaction gOldCrash[std::size(kCrashSignals)];
 struct sigaction gOldOther[std::size(kOtherSignals)];
 std::terminate_handler gOldTerminate = nullptr;
@@ -82,20 +75,6 @@ void RestoreNow() {
     gRaw = 0;
     WriteAllNow(kEndMode, sizeof kEndMode - 1);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
-}
-
-void OnStopSignal(int sig) {
-    if (gStopSignal == 0) {
-        gStopSignal = sig;
-        return;
-    }
-    // Asked again: the program is not coming to a frame. The process ends now, as the signal
-    // ends it, with the terminal given back.
-    const int saved = errno;
-    RestoreNow();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-    errno = saved;
 }
 
 // The terminal back as it was; then the signal's own end of the process (a core dump), once
@@ -144,9 +123,7 @@ void Handle(int sig, void (*handler)(int), struct sigaction* old) {
 }
 
 void InstallHandlers() {
-    gStopSignal = 0;
-    for (size_t i = 0; i < std::size(kStopSignals); ++i)
-        Handle(kStopSignals[i], OnStopSignal, &gOldStop[i]);
+    SetEmergencyRestore(RestoreNow);
     // Only where nothing else listens: a sanitizer's report of a crash is worth more.
     for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
         ::sigaction(kCrashSignals[i], nullptr, &gOldCrash[i]);
@@ -165,22 +142,12 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-    for (size_t i = 0; i < std::size(kStopSignals); ++i)
-        ::sigaction(kStopSignals[i], &gOldStop[i], nullptr);
+    SetEmergencyRestore(nullptr);
     for (size_t i = 0; i < std::size(kCrashSignals); ++i)
         ::sigaction(kCrashSignals[i], &gOldCrash[i], nullptr);
     for (size_t i = 0; i < std::size(kOtherSignals); ++i)
         ::sigaction(kOtherSignals[i], &gOldOther[i], nullptr);
     std::set_terminate(gOldTerminate);
-}
-
-const char* StopReason(int sig) {
-    switch (sig) {
-    case SIGINT: return "interrupted (Ctrl+C)";
-    case SIGTERM: return "terminated";
-    case SIGHUP: return "the terminal hung up";
-    default: return "quit";
-    }
 }
 
 void TerminalSize(TerminalView& view) {
@@ -196,18 +163,18 @@ void TerminalSize(TerminalView& view) {
 
 } // namespace
 
-TerminalHost::TerminalHost(const HostOptions& options, std::string programName)
-    : Session(options, std::move(programName)), screen_(std::make_unique<TerminalScreen>()),
-      shown_(std::make_unique<TerminalScreen>()), graphics_(std::make_unique<TerminalScreen>()) {
+Terminal::Terminal()
+    : screen_(std::make_unique<TerminalScreen>()), shown_(std::make_unique<TerminalScreen>()),
+      graphics_(std::make_unique<TerminalScreen>()) {
     CentreLine(*graphics_, 11, "graphics: run in a window, or record with --headless");
     CentreLine(*graphics_, 13, "Space clicks the mouse, Esc leaves the menu, Ctrl+C ends the run");
     out_.reserve(64 * 1024);
     programOutput_.reserve(2 * kKeptOutput);
 }
 
-TerminalHost::~TerminalHost() { Leave(); }
+Terminal::~Terminal() { Restore(); }
 
-bool TerminalHost::Usable(std::string* error) {
+bool Terminal::Usable(std::string* error) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         *error = "--terminal needs a terminal on standard input and output";
         return false;
@@ -220,7 +187,7 @@ bool TerminalHost::Usable(std::string* error) {
     return true;
 }
 
-bool TerminalHost::Open(std::string* error) {
+bool Terminal::Open(std::string* error) {
     if (!Usable(error))
         return false;
     const char* term = std::getenv("TERM");
@@ -240,7 +207,9 @@ bool TerminalHost::Open(std::string* error) {
 }
 
 // The terminal back, the last page on it, then what the host had to say meanwhile.
-void TerminalHost::Leave() {
+void Terminal::Leave(std::ostream&) { Restore(); }
+
+void Terminal::Restore() {
     if (!open_)
         return;
     open_ = false;
@@ -258,19 +227,16 @@ void TerminalHost::Leave() {
     std::cerr << messages_.str() << std::flush;
 }
 
-void TerminalHost::OnFinish() { Leave(); }
-
-void TerminalHost::Stdout(std::string_view bytes) {
+bool Terminal::TakeProgramText(std::string_view bytes) {
     for (const char c : bytes)
         if (c != '\r')
             programOutput_ += c;
     if (programOutput_.size() > 2 * kKeptOutput)
         programOutput_.erase(0, programOutput_.size() - kKeptOutput);
+    return true;
 }
 
-void TerminalHost::OnFrame(uint64_t number) {
-    if (const int sig = gStopSignal; sig != 0)
-        throw pc::ProgramEnd{128 + sig, StopReason(sig)};
+void Terminal::Show(uint64_t number, Picture&) {
     if (gRedraw) {
         gRedraw = 0;
         TerminalSize(view_);
@@ -284,17 +250,20 @@ void TerminalHost::OnFrame(uint64_t number) {
     }
     out_.clear();
     AppendScreenUpdate(shownValid_ ? shown_.get() : nullptr, *screen_, view_, out_);
-    Pace(number);
+    pacer_.WaitUntil(pacer_.Due(number));
     if (!out_.empty()) {
         Write(out_);
         *shown_ = *screen_;
         shownValid_ = true;
     }
-    ReadKeys();
-    DeliverKeys(number);
 }
 
-void TerminalHost::BuildScreen() {
+void Terminal::Poll(uint64_t number, InputFeed& feed) {
+    ReadKeys();
+    keys_.Deliver(number, pc::DisplayIsText(), feed);
+}
+
+void Terminal::BuildScreen() {
     if (!pc::DisplayIsText()) {
         *screen_ = *graphics_;
         return;
@@ -308,24 +277,7 @@ void TerminalHost::BuildScreen() {
     screen_->cursorRow = cursor.row;
 }
 
-// Frame n is due n frames after the frame the pace started from, as in the window.
-void TerminalHost::Pace(uint64_t number) {
-    const auto now = Clock::now();
-    if (!paced_ || number < paceFrame_) {
-        paced_ = true;
-        paceStart_ = now;
-        paceFrame_ = number;
-    }
-    const auto due = paceStart_ + static_cast<int64_t>(number - paceFrame_) * kFrame;
-    if (now - due > kMaxLag) {
-        paceStart_ = now;
-        paceFrame_ = number;
-        return;
-    }
-    std::this_thread::sleep_until(due);
-}
-
-void TerminalHost::Write(const std::string& bytes) {
+void Terminal::Write(const std::string& bytes) {
     const char* at = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -348,7 +300,7 @@ void TerminalHost::Write(const std::string& bytes) {
     }
 }
 
-void TerminalHost::ReadKeys() {
+void Terminal::ReadKeys() {
     while (inputLength_ < input_.size()) {
         const ssize_t n =
             ::read(STDIN_FILENO, input_.data() + inputLength_, input_.size() - inputLength_);
@@ -373,55 +325,12 @@ void TerminalHost::ReadKeys() {
         if (used == 0)
             break;
         at += used;
-        if (key && queueCount_ < queue_.size()) // a full buffer drops it, as the BIOS did
-            queue_[(queueHead_ + queueCount_++) % queue_.size()] = *key;
+        if (key)
+            keys_.Push(*key);
     }
     std::memmove(input_.data(), input_.data() + at, inputLength_ - at);
     inputLength_ -= at;
     inputWaits_ = inputLength_ > 0 ? inputWaits_ + 1 : 0;
-}
-
-// One keystroke a frame, its break code with the next: a paste of many reaches the program
-// as if typed fast, and the BIOS buffer never overflows.
-void TerminalHost::DeliverKeys(uint64_t number) {
-    if (keyUp_ != 0) {
-        SendKeyUp(keyUp_);
-        keyUp_ = 0;
-    }
-    if (buttonDown_ && number + 1 >= buttonUpAt_) {
-        buttonDown_ = false;
-        SendMouseButton(false);
-    }
-    if (escapeHeld_ && (number + 1 >= escapeUpAt_ || pc::DisplayIsText())) {
-        escapeHeld_ = false;
-        SendKeyUp(0x01);
-    }
-    if (queueCount_ == 0)
-        return;
-    const KeyStroke key = queue_[queueHead_];
-    queueHead_ = (queueHead_ + 1) % queue_.size();
-    --queueCount_;
-    if (key.scan == 0x01 && !pc::DisplayIsText()) {
-        // The menu is left by a click while a key is down; the terminal cannot hold a key.
-        SendKeyDown(key.scan, key.ascii);
-        escapeHeld_ = true;
-        escapeUpAt_ = number + 1 + kEscapeHold;
-        Click(number);
-        return;
-    }
-    SendKeyDown(key.scan, key.ascii);
-    keyUp_ = key.scan;
-    if (key.scan == 0x39)
-        Click(number);
-}
-
-// Held for as long as a hand holds a click, so that a program looking every other frame sees
-// it.
-void TerminalHost::Click(uint64_t number) {
-    if (!buttonDown_)
-        SendMouseButton(true);
-    buttonDown_ = true;
-    buttonUpAt_ = number + 1 + kClickFrames;
 }
 
 } // namespace host

@@ -195,4 +195,32 @@ size_t DecodeTerminalKey(std::string_view bytes, bool complete, std::optional<Ke
     return DecodeUtf8(bytes, complete, key);
 }
 
+void TerminalInput::Push(const KeyStroke& key) {
+    if (count_ < queue_.size())
+        queue_[(head_ + count_++) % queue_.size()] = key;
+}
+
+void TerminalInput::Deliver(uint64_t number, bool textMode, InputFeed& feed) {
+    constexpr uint8_t kEsc = 0x01, kSpace = 0x39;
+    if (escapeHeld_ && (number + 1 >= escapeUpAt_ || textMode)) {
+        escapeHeld_ = false;
+        feed.KeyUp(kEsc);
+    }
+    if (count_ == 0)
+        return;
+    const KeyStroke key = queue_[head_];
+    head_ = (head_ + 1) % queue_.size();
+    --count_;
+    if (key.scan == kEsc && !textMode) {
+        feed.KeyDown(key.scan, key.ascii);
+        escapeHeld_ = true;
+        escapeUpAt_ = number + 1 + kEscapeHold;
+        feed.Click();
+        return;
+    }
+    feed.Keystroke(key.scan, key.ascii);
+    if (key.scan == kSpace)
+        feed.Click();
+}
+
 } // namespace host

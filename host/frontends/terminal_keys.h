@@ -11,11 +11,14 @@
 
 #include "host/host_build.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "host/formats/script.h"
+#include "host/run/input_feed.h"
 
 namespace host {
 
@@ -26,5 +29,29 @@ namespace host {
 // complete, unless `complete`: then a lone ESC is the Esc key and what follows it is read on
 // its own.
 size_t DecodeTerminalKey(std::string_view bytes, bool complete, std::optional<KeyStroke>* key);
+
+// The keys typed at the terminal, given to the machine through the feed one keystroke a frame
+// (a keystroke comes up with the next frame, the feed's rule), so that a paste of many reaches
+// the program as if typed fast and the BIOS buffer never overflows. A terminal has no mouse
+// button and cannot hold a key: Space also clicks the button; in a graphics mode Esc is held
+// down while the button clicks, which is how the demo's menu is left, until the screen is text
+// again or kEscapeHold frames have passed.
+class TerminalInput {
+public:
+    // Frames Esc stays down after it clicked in a graphics mode: the menu looks at the keyboard
+    // once it has faded out, 64 frames after the click; a part may take longer to end.
+    static constexpr uint64_t kEscapeHold = 350;
+
+    // A keystroke typed; a full buffer drops it, as the BIOS did.
+    void Push(const KeyStroke& key);
+    // At the hand-off of frame `number`: the next keystroke, for the next frame.
+    void Deliver(uint64_t number, bool textMode, InputFeed& feed);
+
+private:
+    std::array<KeyStroke, 64> queue_{};
+    size_t head_ = 0, count_ = 0;
+    bool escapeHeld_ = false;
+    uint64_t escapeUpAt_ = 0; // frame
+};
 
 } // namespace host

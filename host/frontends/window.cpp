@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "host/formats/png_writer.h"
 #include "host/frontends/sdl_keys.h"
 #include "host/frontends/terminal_page.h"
+#include "host/frontends/window_input.h"
 #include "host/user_dirs.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -31,10 +33,6 @@ namespace fs = std::filesystem;
 constexpr int kLogicalWidth = 640;
 constexpr int kLogicalHeight = 480;
 
-constexpr std::chrono::nanoseconds kFrame{pc::kFrameNs};
-// Further behind than this (a long load, a window being dragged), the program is not made to
-// catch up by racing through the frames it missed: the pace starts afresh from now.
-constexpr std::chrono::milliseconds kMaxLag{250};
 // A picture that cannot be shown within half a frame of its time is not shown at all.
 constexpr std::chrono::nanoseconds kLate{pc::kFrameNs / 2};
 // Frames of the sliding window over which lateness is judged: two seconds.
@@ -48,9 +46,6 @@ constexpr uint64_t kMessageFrames = 4 * 70;
 constexpr int kScrollLight = 0x10;
 constexpr int kNumLight = 0x20;
 constexpr int kCapsLight = 0x40;
-
-// Frames a press of the mouse button lasts for the machine at least.
-constexpr uint64_t kShortestClick = 4;
 
 // The whole-number enlargement that first reaches `target` from `size` (at least 1, at most
 // what fits in `limit`); the rest of the way is filtered linearly, downwards.
@@ -112,22 +107,23 @@ long long Micros(std::chrono::steady_clock::time_point t) {
 
 } // namespace
 
-WindowHost::SdlLibrary::~SdlLibrary() {
+Window::SdlLibrary::~SdlLibrary() {
     if (started)
         SDL_Quit();
 }
 
-WindowHost::WindowHost(const HostOptions& options, std::string programName)
-    : Session(options, std::move(programName)), shown_(std::make_unique<pc::FrameImage>()) {}
+Window::Window(const HostOptions& options, std::string programName, PresentLogOutput* presentLog)
+    : options_(options), programName_(std::move(programName)), presentLog_(presentLog),
+      shown_(std::make_unique<pc::FrameImage>()) {}
 
-WindowHost::~WindowHost() {
+Window::~Window() {
     if (audioDevice_ != 0)
         SDL_CloseAudioDevice(audioDevice_);
     if (sdl_.started)
         SDL_SetRelativeMouseMode(SDL_FALSE);
 }
 
-bool WindowHost::Open(std::string* error) {
+bool Window::Open(std::string* error) {
     opened_ = Clock::now();
     // Sleeps end when asked, not up to 50 us later: the pace wakes just before a frame is due.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -147,15 +143,6 @@ bool WindowHost::Open(std::string* error) {
         *error = "no display to open a window on";
         return false;
     }
-    if (Options().presentLog) {
-        frameLog_.reset(std::fopen(Options().presentLog->c_str(), "w"));
-        if (!frameLog_) {
-            *error = "cannot write the frame log '" + *Options().presentLog + "'";
-            return false;
-        }
-        std::fputs("# frame due_us start_us end_us shown queued_before_block sound_behind\n",
-                   frameLog_.get());
-    }
     if (!CreateWindow(error) || !ChoosePath(error))
         return false;
     SetIcon();
@@ -163,19 +150,18 @@ bool WindowHost::Open(std::string* error) {
     OpenAudio();
     // Game controllers are welcome but not needed; those plugged in arrive as events.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        std::fprintf(stderr, "%s: no game controllers: %s\n", ProgramName().c_str(),
-                     SDL_GetError());
+        std::fprintf(stderr, "%s: no game controllers: %s\n", programName_.c_str(), SDL_GetError());
     helpUntil_ = kHelpFrames;
     return true;
 }
 
-bool WindowHost::CreateWindow(std::string* error) {
+bool Window::CreateWindow(std::string* error) {
     int width = 0, height = 0;
     InitialWindowSize(&width, &height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (Options().fullscreen)
+    if (options_.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_.reset(SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED,
+    window_.reset(SDL_CreateWindow(programName_.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags));
     if (!window_) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
@@ -188,7 +174,7 @@ bool WindowHost::CreateWindow(std::string* error) {
 // The GPU where there is one; our own scaling into the window's surface where OpenGL would be
 // drawn by the CPU; SDL's software renderer where the surface cannot take our pixels. A
 // renderer named in SDL_RENDER_DRIVER is used as it is.
-bool WindowHost::ChoosePath(std::string* error) {
+bool Window::ChoosePath(std::string* error) {
     const char* forced = SDL_getenv("SDL_RENDER_DRIVER");
     rendererChosenByUser_ = forced && *forced;
     if (!rendererChosenByUser_ && !MayHaveGpu() && UseSurface())
@@ -245,7 +231,7 @@ bool WindowHost::ChoosePath(std::string* error) {
 }
 
 // The window's own surface, if its pixels are 32-bit xRGB as the machine's frames are.
-bool WindowHost::UseSurface() {
+bool Window::UseSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
         surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
@@ -257,7 +243,7 @@ bool WindowHost::UseSurface() {
 }
 
 // A rasterising renderer that turned out too slow is left for the surface, once.
-void WindowHost::SwitchToSurface(const char* why) {
+void Window::SwitchToSurface(const char* why) {
     switchedPath_ = true;
     CaptureMouse(false);
     frameTexture_.reset();
@@ -271,13 +257,13 @@ void WindowHost::SwitchToSurface(const char* why) {
     SDL_ShowWindow(window_.get());
     titleKey_ = ~uint64_t{0};
     redraw_ = true;
-    std::fprintf(stderr, "%s: %s: drawing with %s instead\n", ProgramName().c_str(), why,
+    std::fprintf(stderr, "%s: %s: drawing with %s instead\n", programName_.c_str(), why,
                  pathName_.c_str());
 }
 
 // The icon the content generator drew, beside the content pack (a build tree) or in the
 // icon theme of an installation.
-void WindowHost::SetIcon() {
+void Window::SetIcon() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
@@ -302,20 +288,20 @@ void WindowHost::SetIcon() {
 
 // 44100 Hz stereo through SDL's queue, the device taking --audio-buffer frames at a time
 // (512 by default, 11.6 ms). Without an audio device the demo still runs, silent.
-void WindowHost::OpenAudio() {
+void Window::OpenAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "%s: no sound: %s\n", ProgramName().c_str(), SDL_GetError());
+        std::fprintf(stderr, "%s: no sound: %s\n", programName_.c_str(), SDL_GetError());
         return;
     }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(pc::kMixRate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = static_cast<Uint16>(Options().audioBuffer.value_or(512));
+    want.samples = static_cast<Uint16>(options_.audioBuffer.value_or(512));
     SDL_AudioSpec have{};
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audioDevice_ == 0) {
-        std::fprintf(stderr, "%s: no sound: %s\n", ProgramName().c_str(), SDL_GetError());
+        std::fprintf(stderr, "%s: no sound: %s\n", programName_.c_str(), SDL_GetError());
         return;
     }
     audioBuffer_ = have.samples > 0 ? have.samples : want.samples;
@@ -330,7 +316,7 @@ void WindowHost::OpenAudio() {
     SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
-void WindowHost::OnAudio(const int16_t* interleaved, size_t frames) {
+void Window::Play(const int16_t* interleaved, size_t frames) {
     machineAudio_ += frames;
     lastBlock_ = static_cast<uint32_t>(frames);
     if (audioDevice_ == 0)
@@ -389,10 +375,10 @@ void WindowHost::OnAudio(const int16_t* interleaved, size_t frames) {
 
 // --scale N asks for N times 640x480; otherwise the largest whole multiple that fits on the
 // screen beside its panels and the window's title bar.
-void WindowHost::InitialWindowSize(int* width, int* height) const {
+void Window::InitialWindowSize(int* width, int* height) const {
     int scale = 2;
-    if (Options().scale) {
-        scale = *Options().scale;
+    if (options_.scale) {
+        scale = *options_.scale;
     } else if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         constexpr int kDecoration = 40;
         scale = std::max(
@@ -404,91 +390,86 @@ void WindowHost::InitialWindowSize(int* width, int* height) const {
 
 // The window closes, but the last text screen stays in the terminal as it did on DOS: in its
 // colours on a terminal, as plain text otherwise.
-void WindowHost::OnFinish() {
+void Window::Leave(std::ostream& console) {
+    if (audioDevice_ != 0) {
+        SDL_CloseAudioDevice(audioDevice_);
+        audioDevice_ = 0;
+    }
+    window_.reset();
     if (!pc::DisplayIsText())
         return;
     uint8_t chars[2000], attributes[2000];
     pc::TextPage(chars, attributes);
-    const bool toStdout = &Console() == &std::cout;
-    Console() << FormatTextPage(chars, attributes,
-                                isatty(toStdout ? STDOUT_FILENO : STDERR_FILENO) != 0);
-    Console().flush();
+    const bool toStdout = &console == &std::cout;
+    console << FormatTextPage(chars, attributes,
+                              isatty(toStdout ? STDOUT_FILENO : STDERR_FILENO) != 0);
+    console.flush();
 }
 
-// Frame n is due n frames of virtual time after the frame the pace started from. A picture
-// that cannot be ready in time is skipped; one that did not change is not drawn again.
-void WindowHost::OnFrame(uint64_t number) {
-    auto now = Clock::now();
-    if (!paced_ || number < paceFrame_) {
-        paced_ = true;
-        paceStart_ = now;
-        paceFrame_ = number;
-    }
-    Clock::time_point due = paceStart_ + static_cast<int64_t>(number - paceFrame_) * kFrame;
-    if (now - due > kMaxLag) {
-        paceStart_ = due = now;
-        paceFrame_ = number;
-    }
+// Frame n is due n frames of virtual time after the frame the pace started from (pacer.h). A
+// picture that cannot be ready in time is skipped; one that did not change is not drawn again.
+void Window::Show(uint64_t number, Picture& picture) {
+    picture_ = &picture;
+    const Clock::time_point due = pacer_.Due(number);
     const bool visible =
         (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
-    int shown = 3; // 0 skipped as late, 1 presented, 2 unchanged, 3 not visible
+    Shown shown = Shown::NotVisible;
     bool present = false;
     if (visible) {
-        if (now - due > kLate) {
-            shown = 0;
+        if (Clock::now() - due > kLate) {
+            shown = Shown::Late;
         } else {
-            const pc::FrameImage& frame = Picture();
+            const pc::FrameImage& frame = picture.Get();
             const size_t bytes = static_cast<size_t>(frame.width) * frame.height * 4;
             if (!redraw_ && frame.width == shown_->width && frame.height == shown_->height &&
                 std::memcmp(frame.pixels, shown_->pixels, bytes) == 0) {
-                shown = 2;
+                shown = Shown::Unchanged;
             } else if (Draw(frame)) {
                 shown_->width = frame.width;
                 shown_->height = frame.height;
                 std::memcpy(shown_->pixels, frame.pixels, bytes);
                 redraw_ = false;
                 present = true;
-                shown = 1;
+                shown = Shown::Presented;
             }
         }
     }
-    WaitUntil(due);
+    pacer_.WaitUntil(due);
     const auto start = Clock::now();
     if (present)
         Present();
     const auto end = Clock::now();
-    if (frameLog_)
+    if (presentLog_)
         LogFrame(number, due, start, end, shown);
     if (visible)
-        NoteLateness(shown == 0);
-    PumpEvents(number);
+        NoteLateness(shown == Shown::Late);
+}
+
+// The viewer's input for the next frame; while paused, the machine stands still in here.
+void Window::Poll(uint64_t number, InputFeed& feed) {
+    feed_ = &feed;
+    if (freeAtPoll_) {
+        freeAtPoll_ = false;
+        input_.Freed(feed);
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event, number);
+    int dx = 0, dy = 0;
+    StickMotion(&dx, &dy); // the stick adds its own motion to the mouse's
+    if (!paused_)
+        input_.GiveMotion(dx, dy, feed);
     if (paused_)
         WhilePaused(number);
     UpdateTitle(number);
-}
-
-// Sleeps to just before the due time, then yields until it. A sleep can end late by the
-// scheduler's whim: the margin follows the 95th percentile of how late the wakes were (up by
-// 19 us after a late one, down by 1 us after one in time), so that the yielding costs little
-// and nineteen wakes in twenty are in time.
-void WindowHost::WaitUntil(Clock::time_point due) {
-    using std::chrono::microseconds;
-    const auto wake = due - wakeMargin_;
-    if (Clock::now() < wake) {
-        std::this_thread::sleep_until(wake);
-        const bool late = Clock::now() - wake > wakeMargin_;
-        wakeMargin_ =
-            std::clamp<Clock::duration>(wakeMargin_ + (late ? microseconds(19) : -microseconds(1)),
-                                        microseconds(40), std::chrono::milliseconds(1));
-    }
-    while (Clock::now() < due)
-        sched_yield();
+    feed_ = nullptr;
+    picture_ = nullptr;
 }
 
 // Over the last two seconds: more than 5 % of the pictures skipped is falling behind, said in
 // the title bar and once on stderr; a rasterising renderer that skips more than 10 % makes
 // way for the surface.
-void WindowHost::NoteLateness(bool dropped) {
+void Window::NoteLateness(bool dropped) {
     lateCount_ += static_cast<int>(dropped) - static_cast<int>(late_[lateAt_]);
     late_[lateAt_] = dropped;
     lateAt_ = (lateAt_ + 1) % late_.size();
@@ -509,22 +490,21 @@ void WindowHost::NoteLateness(bool dropped) {
             std::fprintf(stderr,
                          "%s: this computer cannot show every frame in time (%s); frames are "
                          "skipped, time and sound keep their pace\n",
-                         ProgramName().c_str(), pathName_.c_str());
+                         programName_.c_str(), pathName_.c_str());
         }
     } else if (lateCount_ == 0) {
         behind_ = false;
     }
 }
 
-PictureRect WindowHost::Destination(int outWidth, int outHeight,
-                                    const pc::FrameImage& frame) const {
+PictureRect Window::Destination(int outWidth, int outHeight, const pc::FrameImage& frame) const {
     // A window too small for the frame even once takes the 4:3 picture, smaller.
-    if (Options().integerScale && frame.width <= outWidth && frame.height <= outHeight)
+    if (options_.integerScale && frame.width <= outWidth && frame.height <= outHeight)
         return FitWholeNumbers(frame.width, frame.height, outWidth, outHeight);
     return FitFourByThree(outWidth, outHeight);
 }
 
-bool WindowHost::Draw(const pc::FrameImage& frame) {
+bool Window::Draw(const pc::FrameImage& frame) {
     if (frame.width <= 0 || frame.height <= 0)
         return false;
     return path_ == Path::Surface ? DrawSurface(frame) : DrawRenderer(frame);
@@ -532,7 +512,7 @@ bool WindowHost::Draw(const pc::FrameImage& frame) {
 
 // The frame straight into the window's pixels, scaled by nearest neighbour; the borders are
 // painted only when the window's size changes.
-bool WindowHost::DrawSurface(const pc::FrameImage& frame) {
+bool Window::DrawSurface(const pc::FrameImage& frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface)
         return false;
@@ -556,7 +536,7 @@ bool WindowHost::DrawSurface(const pc::FrameImage& frame) {
     return true;
 }
 
-bool WindowHost::DrawRenderer(const pc::FrameImage& frame) {
+bool Window::DrawRenderer(const pc::FrameImage& frame) {
     SDL_Renderer* renderer = renderer_.get();
     int outWidth = 0, outHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
@@ -583,7 +563,7 @@ bool WindowHost::DrawRenderer(const pc::FrameImage& frame) {
 // window's size asks for. Both are made only when these change, never per frame. Without
 // render targets, or at whole-number sizes, the frame goes into the rectangle directly,
 // nearest-filtered.
-bool WindowHost::PrepareTextures(int frameWidth, int frameHeight, const PictureRect& dest) {
+bool Window::PrepareTextures(int frameWidth, int frameHeight, const PictureRect& dest) {
     SDL_Renderer* renderer = renderer_.get();
     if (!frameTexture_ || frameWidth != frameWidth_ || frameHeight != frameHeight_) {
         scaledTexture_.reset();
@@ -592,7 +572,7 @@ bool WindowHost::PrepareTextures(int frameWidth, int frameHeight, const PictureR
                                               SDL_TEXTUREACCESS_STREAMING, frameWidth,
                                               frameHeight));
         if (!frameTexture_) {
-            std::fprintf(stderr, "%s: cannot make a texture: %s\n", ProgramName().c_str(),
+            std::fprintf(stderr, "%s: cannot make a texture: %s\n", programName_.c_str(),
                          SDL_GetError());
             frameWidth_ = frameHeight_ = 0;
             return false;
@@ -601,7 +581,7 @@ bool WindowHost::PrepareTextures(int frameWidth, int frameHeight, const PictureR
         frameWidth_ = frameWidth;
         frameHeight_ = frameHeight;
     }
-    if (!renderTargets_ || Options().integerScale) {
+    if (!renderTargets_ || options_.integerScale) {
         scaledTexture_.reset();
         return true;
     }
@@ -622,7 +602,7 @@ bool WindowHost::PrepareTextures(int frameWidth, int frameHeight, const PictureR
     return true;
 }
 
-void WindowHost::Present() {
+void Window::Present() {
     if (path_ == Path::Renderer) {
         SDL_RenderPresent(renderer_.get());
     } else if (!surfaceCleared_) {
@@ -634,14 +614,13 @@ void WindowHost::Present() {
     }
     if (!firstShown_) {
         firstShown_ = true;
-        if (frameLog_)
-            std::fprintf(frameLog_.get(), "# opened_us %lld first_present_us %lld path %s\n",
-                         Micros(opened_), Micros(Clock::now()), pathName_.c_str());
+        if (presentLog_)
+            presentLog_->Opened({Micros(opened_), Micros(Clock::now()), pathName_});
     }
 }
 
-void WindowHost::LogFrame(uint64_t number, Clock::time_point due, Clock::time_point start,
-                          Clock::time_point end, int shown) {
+void Window::LogFrame(uint64_t number, Clock::time_point due, Clock::time_point start,
+                      Clock::time_point end, Shown shown) {
     // How far the device's queue is behind the start of this frame's sound, in frames: the
     // picture of frame n comes with block n.
     long long behind = 0;
@@ -650,40 +629,29 @@ void WindowHost::LogFrame(uint64_t number, Clock::time_point due, Clock::time_po
         const int64_t played = static_cast<int64_t>(queuedTotal_ - queued) - audioShift_;
         behind = static_cast<long long>(machineAudio_ - lastBlock_) - played;
     }
-    std::fprintf(frameLog_.get(), "%llu %lld %lld %lld %d %u %lld\n",
-                 static_cast<unsigned long long>(number), Micros(due), Micros(start), Micros(end),
-                 shown, queuedBeforeBlock_, behind);
+    presentLog_->Add(
+        {number, Micros(due), Micros(start), Micros(end), shown, queuedBeforeBlock_, behind});
 }
 
-void WindowHost::PumpEvents(uint64_t number) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        HandleEvent(event, number);
-    if (leftUpAt_ != 0 && number + 1 >= leftUpAt_)
-        ReleaseLeftButton();
-    int dx = 0, dy = 0;
-    // Mouse motion is summed in the events; the stick adds its own.
-    StickMotion(&dx, &dy);
-    if (pendingDx_ != 0 || pendingDy_ != 0 || dx != 0 || dy != 0) {
-        SendMouseMotion(pendingDx_ + dx, pendingDy_ + dy);
-        pendingDx_ = pendingDy_ = 0;
-    }
-}
-
-void WindowHost::HandleEvent(const SDL_Event& event, uint64_t number) {
+void Window::HandleEvent(const SDL_Event& event, uint64_t number) {
     switch (event.type) {
     case SDL_QUIT: throw pc::ProgramEnd{0, "window closed"};
     case SDL_KEYDOWN:
     case SDL_KEYUP: OnKey(event.key, number); break;
     case SDL_MOUSEMOTION:
-        // SDL's y grows downwards, towards the viewer, as the mouse driver's does.
-        if (mouseCaptured_ && !paused_) {
-            pendingDx_ += event.motion.xrel;
-            pendingDy_ += event.motion.yrel;
-        }
+        if (!paused_)
+            input_.Motion(event.motion);
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button, number); break;
+    case SDL_MOUSEBUTTONUP:
+        if (paused_)
+            break;
+        switch (input_.Button(event.button, *feed_)) {
+        case WindowInput::Change::Capture: CaptureMouse(true); break;
+        case WindowInput::Change::Free: CaptureMouse(false); break;
+        case WindowInput::Change::None: break;
+        }
+        break;
     case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
@@ -698,14 +666,14 @@ void WindowHost::HandleEvent(const SDL_Event& event, uint64_t number) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (const int button = JoystickButton(event.cbutton.button); button && !paused_)
-            SendJoystickButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            feed_->JoystickButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     default: break;
     }
 }
 
 // The left stick of the pad tilted furthest moves the mouse.
-void WindowHost::StickMotion(int* dx, int* dy) {
+void Window::StickMotion(int* dx, int* dy) {
     if (paused_ || controllers_.empty())
         return;
     double bestX = 0, bestY = 0;
@@ -722,7 +690,7 @@ void WindowHost::StickMotion(int* dx, int* dy) {
 
 // Paused, the machine stands still: no frame passes, the sound device holds what it has, and
 // the host's keys still work. Pause again goes on, with a fresh pace.
-void WindowHost::WhilePaused(uint64_t number) {
+void Window::WhilePaused(uint64_t number) {
     while (paused_) {
         UpdateTitle(number);
         SDL_Event event;
@@ -738,11 +706,11 @@ void WindowHost::WhilePaused(uint64_t number) {
             Present();
         }
     }
-    pendingDx_ = pendingDy_ = 0;
-    paced_ = false;
+    input_.dx = input_.dy = 0;
+    pacer_.Restart();
 }
 
-void WindowHost::SetPaused(bool paused) {
+void Window::SetPaused(bool paused) {
     if (paused == paused_)
         return;
     paused_ = paused;
@@ -750,13 +718,13 @@ void WindowHost::SetPaused(bool paused) {
         SDL_PauseAudioDevice(audioDevice_, paused ? 1 : 0);
     if (paused) {
         CaptureMouse(false);
-        ReleaseHeldKeys();
+        feed_->ReleaseHeldKeys();
     }
 }
 
 // The host's own keys (kWindowKeys); true when the key was one of them. They never reach
 // the machine.
-bool WindowHost::OnHostKey(const SDL_KeyboardEvent& event, uint64_t number) {
+bool Window::OnHostKey(const SDL_KeyboardEvent& event, uint64_t number) {
     const SDL_Scancode code = event.keysym.scancode;
     const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
@@ -764,7 +732,7 @@ bool WindowHost::OnHostKey(const SDL_KeyboardEvent& event, uint64_t number) {
     switch (code) {
     case SDL_SCANCODE_F12:
         if (once)
-            WriteScreenshot(number);
+            WriteScreenshot(number, picture_);
         return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
@@ -805,87 +773,25 @@ bool WindowHost::OnHostKey(const SDL_KeyboardEvent& event, uint64_t number) {
     }
 }
 
-void WindowHost::ChangeVolume(int step) {
+void Window::ChangeVolume(int step) {
     volume_ = std::clamp(volume_ + step, 0, 100);
     muted_ = false;
 }
 
-void WindowHost::OnKey(const SDL_KeyboardEvent& event, uint64_t number) {
-    const SDL_Scancode code = event.keysym.scancode;
-    const bool down = event.type == SDL_KEYDOWN;
-    if (down && OnHostKey(event, number))
+void Window::OnKey(const SDL_KeyboardEvent& event, uint64_t number) {
+    if (event.type == SDL_KEYDOWN && OnHostKey(event, number))
         return;
-    if (paused_)
-        return;
-    const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-    const bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
-    // Characters follow the machine's lock state (its BIOS flag byte), not this keyboard's.
-    const int lights = pc::KeyboardLights();
-    const std::optional<PcKey> key =
-        PcKeyFromSdl(code, shift, (lights & kCapsLight) != 0, (lights & kNumLight) != 0);
-    if (!key)
-        return;
-    if (down) {
-        // A repeat is one more keystroke with its make code, as the keyboard's typematic sent.
-        const PcKey stroke = WithControlAlt(*key, ctrl, alt);
-        keyDown_[stroke.scan] = true;
-        SendKeyDown(stroke.scan, stroke.ascii);
-    } else if (keyDown_[key->scan]) {
-        keyDown_[key->scan] = false;
-        SendKeyUp(key->scan);
-    }
-}
-
-// The first click into the window only captures the mouse; while captured, the left button
-// is the mouse's button and the middle one frees the mouse. A press is held for the machine at
-// least kShortestClick frames, as a hand's click lasts: a quick tap's release would otherwise
-// come in the same frame and the program, looking once a frame or less, would miss it.
-void WindowHost::OnMouseButton(const SDL_MouseButtonEvent& event, uint64_t number) {
-    if (event.which == SDL_TOUCH_MOUSEID || paused_)
-        return;
-    if (event.button == SDL_BUTTON_MIDDLE) {
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-            CaptureMouse(false);
-        return;
-    }
-    if (event.button != SDL_BUTTON_LEFT)
-        return;
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
-        if (!mouseCaptured_) {
-            CaptureMouse(true);
-            ignoreLeftUp_ = true;
-            return;
-        }
-        if (leftUpAt_ != 0)
-            ReleaseLeftButton(); // the tap before this press comes up first
-        leftDown_ = true;
-        leftDownAt_ = number + 1;
-        SendMouseButton(true);
-    } else if (ignoreLeftUp_) {
-        ignoreLeftUp_ = false;
-    } else if (leftDown_) {
-        leftUpAt_ = std::max(number + 1, leftDownAt_ + kShortestClick);
-        if (leftUpAt_ == number + 1)
-            ReleaseLeftButton();
-    }
-}
-
-void WindowHost::ReleaseLeftButton() {
-    leftUpAt_ = 0;
-    if (leftDown_) {
-        leftDown_ = false;
-        SendMouseButton(false);
-    }
+    if (!paused_)
+        input_.Key(event, pc::KeyboardLights(), *feed_);
 }
 
 // Keys and button held when the focus goes would otherwise stay down in the machine. A window
 // uncovered or resized is drawn again.
-void WindowHost::OnWindowEvent(const SDL_WindowEvent& event) {
+void Window::OnWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         CaptureMouse(false);
-        ReleaseHeldKeys();
+        feed_->ReleaseHeldKeys();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -899,32 +805,26 @@ void WindowHost::OnWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-void WindowHost::CaptureMouse(bool capture) {
-    if (capture == mouseCaptured_)
+void Window::CaptureMouse(bool capture) {
+    if (capture == input_.captured)
         return;
     if (SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) != 0)
-        std::fprintf(stderr, "%s: cannot capture the mouse: %s\n", ProgramName().c_str(),
+        std::fprintf(stderr, "%s: cannot capture the mouse: %s\n", programName_.c_str(),
                      SDL_GetError());
-    mouseCaptured_ = capture;
-    if (!capture) {
-        ignoreLeftUp_ = false;
-        ReleaseLeftButton();
+    if (capture)
+        input_.captured = true;
+    else if (feed_)
+        input_.Freed(*feed_);
+    else {
+        input_.captured = false;
+        freeAtPoll_ = true; // the button comes up with the next Poll
     }
 }
 
-void WindowHost::ReleaseHeldKeys() {
-    for (size_t scan = 0; scan < keyDown_.size(); ++scan) {
-        if (keyDown_[scan]) {
-            keyDown_[scan] = false;
-            SendKeyUp(static_cast<uint8_t>(scan));
-        }
-    }
-}
-
-void WindowHost::ToggleFullscreen() {
+void Window::ToggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP))
-        std::fprintf(stderr, "%s: cannot change to %s: %s\n", ProgramName().c_str(),
+        std::fprintf(stderr, "%s: cannot change to %s: %s\n", programName_.c_str(),
                      fullscreen ? "a window" : "fullscreen", SDL_GetError());
     redraw_ = true;
     surfaceCleared_ = false;
@@ -932,8 +832,8 @@ void WindowHost::ToggleFullscreen() {
 
 // The frame at 4:3, nearest-neighbour, at 1280x960 or at the window's own whole multiple of
 // 640x480 when it is larger: PROGRAM-DATE-TIME.png in the screenshots folder.
-void WindowHost::WriteScreenshot(uint64_t number) {
-    const pc::FrameImage& frame = paused_ ? *shown_ : Picture();
+void Window::WriteScreenshot(uint64_t number, Picture* picture) {
+    const pc::FrameImage& frame = paused_ || !picture ? *shown_ : picture->Get();
     if (frame.width <= 0)
         return;
     int outWidth = 0, outHeight = 0;
@@ -953,20 +853,20 @@ void WindowHost::WriteScreenshot(uint64_t number) {
     std::tm local{};
     localtime_r(&t, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    fs::path path = folder / (ProgramName() + "-" + stamp + ".png");
+    fs::path path = folder / (programName_ + "-" + stamp + ".png");
     for (int n = 2; fs::exists(path, ec); ++n)
-        path = folder / (ProgramName() + "-" + stamp + "-" + std::to_string(n) + ".png");
+        path = folder / (programName_ + "-" + stamp + "-" + std::to_string(n) + ".png");
     std::string error;
     if (WritePng(path.string(), pixels.data(), width, height, &error)) {
-        std::fprintf(stderr, "%s: screenshot %s\n", ProgramName().c_str(), path.c_str());
+        std::fprintf(stderr, "%s: screenshot %s\n", programName_.c_str(), path.c_str());
         ShowMessage("screenshot saved: " + path.string(), number);
     } else {
-        std::fprintf(stderr, "%s: no screenshot: %s\n", ProgramName().c_str(), error.c_str());
+        std::fprintf(stderr, "%s: no screenshot: %s\n", programName_.c_str(), error.c_str());
         ShowMessage("no screenshot: " + error, number);
     }
 }
 
-void WindowHost::ShowMessage(std::string message, uint64_t number) {
+void Window::ShowMessage(std::string message, uint64_t number) {
     message_ = std::move(message);
     messageUntil_ = number + kMessageFrames;
     titleKey_ = ~uint64_t{0};
@@ -974,24 +874,24 @@ void WindowHost::ShowMessage(std::string message, uint64_t number) {
 
 // "show86 - what is going on [NUM] [CAPS] [SCROLL]": the state that matters most first. The
 // string is built only when something in it changes.
-void WindowHost::UpdateTitle(uint64_t number) {
+void Window::UpdateTitle(uint64_t number) {
     const int lights = pc::KeyboardLights() & (kScrollLight | kNumLight | kCapsLight);
     const bool message = number < messageUntil_;
-    const bool help = number < helpUntil_ && !mouseCaptured_;
+    const bool help = number < helpUntil_ && !input_.captured;
     const int perSecond = (kJudged - lateCount_) / 2;
     const uint64_t key = static_cast<uint64_t>(lights) | uint64_t{paused_} << 8 |
-                         uint64_t{mouseCaptured_} << 9 | uint64_t{message} << 10 |
+                         uint64_t{input_.captured} << 9 | uint64_t{message} << 10 |
                          uint64_t{help} << 11 | uint64_t{behind_} << 12 |
                          static_cast<uint64_t>(behind_ ? perSecond : 0) << 16;
     if (key == titleKey_)
         return;
     titleKey_ = key;
-    title_ = ProgramName();
+    title_ = programName_;
     if (paused_)
         title_ += " - paused: Pause goes on";
     if (message)
         title_ += " - " + message_;
-    if (mouseCaptured_)
+    if (input_.captured)
         title_ += " - mouse captured: Ctrl+F10 or middle click frees it";
     if (behind_)
         title_ +=

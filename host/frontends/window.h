@@ -1,4 +1,4 @@
-// The window host: the virtual PC in an SDL2 window, played in real time.
+// The window: the virtual PC in an SDL2 window, played in real time (a front end, front_end.h).
 //
 // Time is the machine's: frame n is due n frames of virtual time after the first, and the
 // program is held back until its frame is due. When the picture cannot be shown in time the
@@ -29,25 +29,30 @@
 #include <SDL.h>
 
 #include "host/frontends/frame_scaler.h"
+#include "host/frontends/front_end.h"
 #include "host/frontends/sdl_keys.h"
-#include "host/run/session.h"
+#include "host/frontends/window_input.h"
+#include "host/options.h"
+#include "host/outputs/outputs.h"
+#include "host/run/pacer.h"
 
 namespace host {
 
-class WindowHost : public Session {
+class Window final : public FrontEnd {
 public:
-    WindowHost(const HostOptions& options, std::string programName);
-    ~WindowHost() override;
+    // `presentLog`: where the window's timing goes (--present-log), or null.
+    Window(const HostOptions& options, std::string programName, PresentLogOutput* presentLog);
+    ~Window() override;
 
+    FrontEndKind Kind() const override { return FrontEndKind::Window; }
     // Starts SDL video and opens the window. On failure (no display, say) returns false with a
     // one-line message in *error.
-    bool Open(std::string* error);
-
-protected:
-    void OnFrame(uint64_t number) override;
-    bool HearsAudio() const override { return true; }
-    void OnAudio(const int16_t* interleaved, size_t frames) override;
-    void OnFinish() override;
+    bool Open(std::string* error) override;
+    bool PlaysSound() const override { return true; }
+    void Play(const int16_t* interleaved, size_t frames) override;
+    void Show(uint64_t number, Picture& picture) override;
+    void Poll(uint64_t number, InputFeed& feed) override;
+    void Leave(std::ostream& console) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -56,7 +61,6 @@ private:
         void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
         void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
         void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
-        void operator()(std::FILE* file) const { std::fclose(file); }
     };
     // Shuts SDL down after every SDL object has been destroyed (it is the first member).
     struct SdlLibrary {
@@ -80,30 +84,31 @@ private:
     bool PrepareTextures(int frameWidth, int frameHeight, const PictureRect& dest);
     PictureRect Destination(int outWidth, int outHeight, const pc::FrameImage& frame) const;
     void Present();
-    void WaitUntil(Clock::time_point due);
     void NoteLateness(bool dropped);
     void SwitchToSurface(const char* why);
 
-    // Input and the host's own keys.
-    void PumpEvents(uint64_t number);
+    // Input and the window's own keys.
     void HandleEvent(const SDL_Event& event, uint64_t number);
     void WhilePaused(uint64_t number);
     void OnKey(const SDL_KeyboardEvent& event, uint64_t number);
     bool OnHostKey(const SDL_KeyboardEvent& event, uint64_t number);
-    void OnMouseButton(const SDL_MouseButtonEvent& event, uint64_t number);
-    void ReleaseLeftButton();
     void OnWindowEvent(const SDL_WindowEvent& event);
     void StickMotion(int* dx, int* dy);
     void CaptureMouse(bool capture);
-    void ReleaseHeldKeys();
     void ToggleFullscreen();
     void SetPaused(bool paused);
     void ChangeVolume(int step);
-    void WriteScreenshot(uint64_t number);
+    void WriteScreenshot(uint64_t number, Picture* picture);
     void ShowMessage(std::string message, uint64_t number);
     void UpdateTitle(uint64_t number);
     void LogFrame(uint64_t number, Clock::time_point due, Clock::time_point start,
-                  Clock::time_point end, int shown);
+                  Clock::time_point end, Shown shown);
+
+    HostOptions options_;
+    std::string programName_;
+    PresentLogOutput* presentLog_;
+    InputFeed* feed_ = nullptr;  // while Poll runs
+    Picture* picture_ = nullptr; // the frame being shown, while Show and Poll run
 
     SdlLibrary sdl_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
@@ -127,11 +132,7 @@ private:
     std::unique_ptr<pc::FrameImage> shown_;
     bool redraw_ = true;
 
-    // Pacing: wall time at which frame paceFrame_ was due; how early to wake from a sleep.
-    bool paced_ = false;
-    Clock::time_point paceStart_{};
-    uint64_t paceFrame_ = 0;
-    Clock::duration wakeMargin_ = std::chrono::microseconds(200);
+    Pacer pacer_;
     // Frames of the last two seconds whose picture was due but not shown in time.
     std::array<bool, 140> late_{};
     size_t lateAt_ = 0;
@@ -158,14 +159,9 @@ private:
 
     // Input.
     std::vector<std::unique_ptr<SDL_GameController, SdlDeleter>> controllers_;
-    StickRemainder stick_;              // mickeys of the left stick not yet given
-    int pendingDx_ = 0, pendingDy_ = 0; // mouse motion of this frame's events
-    bool mouseCaptured_ = false;
-    bool ignoreLeftUp_ = false;        // the release of the click that captured the mouse
-    bool leftDown_ = false;            // as the machine last heard it
-    uint64_t leftDownAt_ = 0;          // the frame the press reached the machine
-    uint64_t leftUpAt_ = 0;            // a release held back until this frame; 0: none
-    std::array<bool, 0x80> keyDown_{}; // make codes the machine has seen without a break
+    StickRemainder stick_; // mickeys of the left stick not yet given
+    WindowInput input_;
+    bool freeAtPoll_ = false; // the mouse was freed outside Poll: its button comes up there
     bool paused_ = false;
 
     // Title bar.
@@ -175,7 +171,6 @@ private:
     uint64_t helpUntil_ = 0;    // frame
     uint64_t titleKey_ = ~uint64_t{0};
 
-    std::unique_ptr<std::FILE, SdlDeleter> frameLog_;
     Clock::time_point opened_{};
     bool firstShown_ = false;
 };

@@ -126,4 +126,65 @@ bool WriteTextOutput(const std::string& path, std::string_view text, std::string
     return true;
 }
 
+bool OutputStream::Open(const std::string& path, const std::string& what, std::string* error) {
+    path_ = path;
+    what_ = what;
+    way_ = HowToWrite(path);
+    errno = 0;
+    file_ = way_ == OutputWay::StandardOutput ? fdopen(dup(STDOUT_FILENO), "w")
+                                              : std::fopen(OpenName(path, way_).c_str(), "w");
+    if (!file_) {
+        *error = "cannot write " + what + " '" + path + "'" +
+                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+        FinishOutput(path_, way_, false, nullptr);
+        return false;
+    }
+    // Into a pipe, a device or standard output someone may be reading as it comes: a line at a
+    // time. Into a file of its own it goes in large writes.
+    if (way_ != OutputWay::Replace)
+        std::setvbuf(file_, nullptr, _IOLBF, 0);
+    return true;
+}
+
+void OutputStream::Write(const char* bytes, size_t length) {
+    if (!file_ || !fault_.empty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes, 1, length, file_) != length)
+        fault_ = "cannot write " + what_ + " '" + path_ + "'" +
+                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+}
+
+bool OutputStream::Close(std::string* error) {
+    if (!file_)
+        return true;
+    errno = 0;
+    const bool flushed = std::fflush(file_) == 0;
+    if (!flushed && fault_.empty())
+        fault_ = "cannot write " + what_ + " '" + path_ + "'" +
+                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed && fault_.empty())
+        fault_ = "cannot write " + what_ + " '" + path_ + "'";
+    if (!fault_.empty()) {
+        *error = fault_;
+        FinishOutput(path_, way_, false, nullptr);
+        return false;
+    }
+    if (!FinishOutput(path_, way_, true, error)) {
+        *error = "cannot write " + what_ + " '" + path_ + "': " + *error;
+        return false;
+    }
+    return true;
+}
+
+void OutputStream::Abandon() {
+    if (!file_)
+        return;
+    std::fclose(file_);
+    file_ = nullptr;
+    FinishOutput(path_, way_, false, nullptr);
+}
+
 } // namespace host

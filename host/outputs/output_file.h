@@ -10,6 +10,8 @@
 
 #include "host/host_build.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -47,5 +49,31 @@ bool FinishOutput(const std::string& path, OutputWay way, bool ok, std::string* 
 
 // Writes text to path whole. False with a one-line message on failure.
 bool WriteTextOutput(const std::string& path, std::string_view text, std::string* error);
+
+// An output written bit by bit through the rule above: opened before the run, then closed
+// (complete: renamed into place) or abandoned (its temporary removed); the destructor abandons
+// what was not closed. A failed write is kept and told by Close.
+class OutputStream {
+public:
+    OutputStream() = default;
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+    ~OutputStream() { Abandon(); }
+
+    // `what` names the output in messages ("the frame log").
+    bool Open(const std::string& path, const std::string& what, std::string* error);
+    bool IsOpen() const { return file_ != nullptr; }
+    void Write(const char* bytes, size_t length);
+    // Non-empty once a write failed: "cannot write the frame log 'X': No space left on device".
+    const std::string& Fault() const { return fault_; }
+    bool Close(std::string* error);
+    void Abandon();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_, what_;
+    OutputWay way_ = OutputWay::Replace;
+    std::string fault_;
+};
 
 } // namespace host

@@ -1,12 +1,13 @@
-// Program start shared by show86 and setup.
+// Program start shared by show86 and setup: the command line once, the outputs, the front end,
+// the machine, the run loop.
 #include "host/run/host_main.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,10 @@
 #include "host/frontends/terminal.h"
 #include "host/frontends/window.h"
 #include "host/options.h"
-#include "host/run/headless_host.h"
+#include "host/outputs/outputs.h"
+#include "host/run/input_feed.h"
+#include "host/run/run_loop.h"
+#include "host/run/stop_signals.h"
 #include "host/user_dirs.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -28,6 +32,17 @@
 namespace host {
 
 namespace {
+
+// The command line, read once: the options with a script's start line applied, the script's
+// events, the data folder, and the front end the run asks for or that fits here.
+struct Invocation {
+    Program program = Program::Show86;
+    std::string name;
+    HostOptions options;
+    std::vector<ScriptEvent> script;
+    std::string dataDir;
+    FrontEndKind frontEnd = FrontEndKind::None;
+};
 
 // The content pack when --data is not given: beside the program in a build tree
 // (build/show86, build/data), or where an installation put it (bin/show86,
@@ -74,145 +89,147 @@ bool HasDisplay() {
     return false;
 }
 
-// The host the command line asks for, or that fits where the program was started: a window
-// where a display is, the terminal where none is and the program runs in one. Null, with
-// the message said, when none can run; *terminal is set for the terminal host.
-std::unique_ptr<Session> ChooseHost(const HostOptions& options, const char* programName,
-                                    Program kind, TerminalHost** terminal) {
-    const std::string name = programName;
+// The front end the command line asks for, or that fits where the program was started: a
+// window where a display is, the terminal where none is and the program runs in one. Empty when
+// the run can go on, else the message.
+std::string ChooseFrontEnd(Invocation& run) {
+    const HostOptions& o = run.options;
     std::string error;
-    if (options.headless && options.terminal) {
-        std::cerr << name << ": --headless and --terminal exclude each other\n";
+    if (o.headless && o.terminal)
+        return "--headless and --terminal exclude each other";
+    if (o.headless && run.program == Program::Setup && !o.script && !o.frames)
+        return "headless, no key can reach setup and it would wait for ever: give its answers "
+               "with --script FILE, or run it in a terminal (setup --terminal)";
+    run.frontEnd = o.headless ? FrontEndKind::None
+                   : o.terminal || (!HasDisplay() && Terminal::Usable(&error))
+                       ? FrontEndKind::Terminal
+                       : FrontEndKind::Window;
+    return OptionIgnoredBy(o, run.frontEnd);
+}
+
+// Help, version and a command line that cannot run end the program here, with the exit code
+// returned; nullopt when the run goes on.
+std::optional<int> ReadCommandLine(int argc, char** argv, Invocation& run) {
+    const ParseResult parsed = ParseHostOptions(argc, argv, run.program);
+    if (!parsed.error.empty()) {
+        std::cerr << parsed.error << '\n';
+        return 2;
+    }
+    run.options = parsed.opts;
+    HostOptions& options = run.options;
+    if (options.help || options.version) {
+        std::cout << (options.help ? HostUsage(run.name, run.program)
+                                   : run.name + " (ORVELANDE) " ORV_VERSION "\n");
+        return 0;
+    }
+    if (options.script) {
+        ScriptResult script = LoadScript(*options.script);
+        if (!script.error.empty()) {
+            std::cerr << run.name << ": " << script.error << '\n';
+            return 2;
+        }
+        ApplyScriptStart(script, options);
+        run.script = std::move(script.events);
+    }
+    if (options.saveScript && !options.seed)
+        options.seed = ClockSeed();
+    run.dataDir = options.data ? *options.data : DefaultDataDir();
+    std::error_code ec;
+    std::string problem = std::filesystem::is_directory(run.dataDir, ec)
+                              ? ChooseFrontEnd(run)
+                              : "data folder '" + run.dataDir + "' does not exist";
+    if (problem.empty())
+        return std::nullopt;
+    std::cerr << run.name << ": " << problem << '\n';
+    return 2;
+}
+
+// Opens the front end chosen: a window that cannot open leaves the text screens to this
+// terminal, where there is one. Null for a headless run, and on failure, with the message and
+// the exit code (2 for an option the terminal would ignore).
+std::unique_ptr<FrontEnd> OpenFrontEnd(Invocation& run, PresentLogOutput* presentLog,
+                                       std::string* error, int* code) {
+    *code = 1;
+    if (run.frontEnd == FrontEndKind::None)
         return nullptr;
-    }
-    if (options.headless) {
-        if (kind == Program::Setup && !options.script && !options.frames) {
-            std::cerr << name
-                      << ": headless, no key can reach setup and it would wait for ever: give "
-                         "its answers with --script FILE, or run it in a terminal (setup "
-                         "--terminal)\n";
-            return nullptr;
-        }
-        return std::make_unique<HeadlessHost>(options, name);
-    }
-    bool useTerminal = options.terminal || (!HasDisplay() && TerminalHost::Usable(&error));
-    if (!useTerminal) {
-        auto window = std::make_unique<WindowHost>(options, name);
-        if (window->Open(&error))
+    if (run.frontEnd == FrontEndKind::Window) {
+        auto window = std::make_unique<Window>(run.options, run.name, presentLog);
+        std::string why;
+        if (window->Open(&why))
             return window;
-        std::string terminalError;
-        if (!TerminalHost::Usable(&terminalError)) {
-            if (kind == Program::Setup)
-                std::cerr << name << ": no window can be opened here (" << error
-                          << "), and this is no terminal to ask in: give setup's answers with "
-                             "--headless --script FILE\n";
-            else
-                std::cerr << name << ": no window can be opened here (" << error
-                          << "); record the demo headless instead: " << name
-                          << " --headless /SB --frames 4200 --record frames/\n";
+        std::string noTerminal;
+        if (!Terminal::Usable(&noTerminal)) {
+            *error = "no window can be opened here (" + why + ")" +
+                     (run.program == Program::Setup
+                          ? ", and this is no terminal to ask in: give setup's answers with "
+                            "--headless --script FILE"
+                          : "; record the demo headless instead: " + run.name +
+                                " --headless /SB --frames 4200 --record frames/");
             return nullptr;
         }
-        std::cerr << name << ": no window can be opened here (" << error
+        run.frontEnd = FrontEndKind::Terminal;
+        if (*error = OptionIgnoredBy(run.options, run.frontEnd); !error->empty()) {
+            *code = 2;
+            return nullptr;
+        }
+        std::cerr << run.name << ": no window can be opened here (" << why
                   << "): the text screens go to this terminal\n";
     }
-    if (!TerminalHost::Usable(&error)) {
-        std::cerr << name << ": " << error << '\n';
+    auto terminal = std::make_unique<Terminal>();
+    if (!terminal->Open(error))
         return nullptr;
-    }
-    auto host = std::make_unique<TerminalHost>(options, name);
-    *terminal = host.get();
-    return host;
+    return terminal;
+}
+
+// The machine switched on with the run's seed, in the data folder, with the DOS parameters.
+void PowerOnMachine(const Invocation& run, RunLoop& loop) {
+    pc::MachineConfig config;
+    config.randomizeSeed = run.options.seed;
+    pc::PowerOn(config, &loop);
+    // The DOS directory: the content pack below, the user's own folder above it, where the
+    // settings the programs write go; a --data folder the user can write is both.
+    const bool dataIsTheUsers = run.options.data && ::faccessat(AT_FDCWD, run.dataDir.c_str(),
+                                                                W_OK | X_OK, AT_EACCESS) == 0;
+    pc::SetCurrentDirectory(run.dataDir, dataIsTheUsers ? std::filesystem::path(run.dataDir)
+                                                        : UserDataFolder(std::getenv));
+    std::string tail;
+    for (const std::string& arg : run.options.dosArgs)
+        tail += (tail.empty() ? "" : " ") + arg;
+    pc::SetCommandTail(tail);
 }
 
 } // namespace
 
 int HostMain(int argc, char** argv, const char* programName,
              const std::function<void(const HostOptions&)>& program) {
-    const Program kind =
-        std::string_view(programName) == "setup" ? Program::Setup : Program::Show86;
-    const ParseResult parsed = ParseHostOptions(argc, argv, kind);
-    if (!parsed.error.empty()) {
-        std::cerr << parsed.error << '\n';
-        return 2;
-    }
-    HostOptions options = parsed.opts;
-    ScriptResult script;
-    if (options.script && !options.help && !options.version) {
-        script = LoadScript(*options.script);
-        if (!script.error.empty()) {
-            std::cerr << programName << ": " << script.error << '\n';
-            return 2;
-        }
-        ApplyScriptStart(script, options);
-    }
-    if (options.saveScript && !options.seed)
-        options.seed = ClockSeed();
-    if (options.help) {
-        std::cout << HostUsage(programName, kind);
-        return 0;
-    }
-    if (options.version) {
-        std::cout << programName << " (ORVELANDE) " << ORV_VERSION << '\n';
-        return 0;
-    }
-    const std::string dataDir = options.data ? *options.data : DefaultDataDir();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dataDir, ec)) {
-        std::cerr << programName << ": data folder '" << dataDir << "' does not exist\n";
-        return 2;
-    }
-
-    TerminalHost* terminal = nullptr;
-    std::unique_ptr<Session> session = ChooseHost(options, programName, kind, &terminal);
-    if (!session)
-        return options.headless ? 2 : 1;
-    if (options.headless)
-        InstallStopSignals(); // the window and terminal hosts end on them in their own ways
-    if (options.script)
-        session->UseScript(std::move(script.events));
+    Invocation run;
+    run.name = programName;
+    run.program = run.name == "setup" ? Program::Setup : Program::Show86;
+    if (const std::optional<int> done = ReadCommandLine(argc, argv, run))
+        return *done;
+    InputFeed feed(std::move(run.script), run.options.saveScript.has_value());
+    Outputs outputs = MakeOutputs(run.options, feed);
+    std::ostream* console = &std::cout;
     std::string error;
-    if (!session->Prepare(&error)) {
+    if (!CheckOutputs(outputs.list, &console, &error) || !StartOutputs(outputs.list, &error)) {
         std::cerr << programName << ": " << error << '\n';
         return 2;
     }
-    if (terminal && !terminal->Open(&error)) {
+    InstallStopSignals(); // before the window's library could take them for itself
+    int failure = 0;
+    const std::unique_ptr<FrontEnd> frontEnd =
+        OpenFrontEnd(run, outputs.presentLog, &error, &failure);
+    if (!frontEnd && run.frontEnd != FrontEndKind::None) {
+        for (const auto& output : outputs.list)
+            output->Abandon();
         std::cerr << programName << ": " << error << '\n';
-        return 1;
+        return failure;
     }
-
-    pc::MachineConfig config;
-    config.randomizeSeed = options.seed;
-    pc::PowerOn(config, session.get());
-    // The DOS directory: the content pack below, the user's own folder above it, where the
-    // settings the programs write go; a --data folder the user can write is both.
-    const bool dataIsTheUsers =
-        options.data && ::faccessat(AT_FDCWD, dataDir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-    pc::SetCurrentDirectory(dataDir, dataIsTheUsers ? std::filesystem::path(dataDir)
-                                                    : UserDataFolder(std::getenv));
-    std::string tail;
-    for (const std::string& arg : options.dosArgs)
-        tail += (tail.empty() ? "" : " ") + arg;
-    pc::SetCommandTail(tail);
-
-    int code = 0;
-    bool programEnded = true; // by itself, not by the host (frame limit, window closed)
-    try {
-        program(options);
-    } catch (const pc::ProgramEnd& end) {
-        code = end.code;
-        if (!end.reason.empty()) {
-            std::cerr << programName << ": " << end.reason << '\n';
-            programEnded = false;
-        }
-    }
-    pc::CloseProgramFiles();
-    if (programEnded)
-        code = session->HoldFinalPicture(code);
-    if (!session->Finish(&error)) {
-        std::cerr << programName << ": " << error << '\n';
-        return code != 0 ? code : 1;
-    }
-    return code;
+    RunLoop loop(programName, feed, outputs.list, frontEnd.get());
+    loop.SetConsole(console);
+    loop.EndAfter(run.options.frames);
+    PowerOnMachine(run, loop);
+    return loop.Finish(loop.Run([&] { program(run.options); }));
 }
 
 } // namespace host

@@ -1,4 +1,5 @@
-// The start of both programs: host options, the data folder, the host, the machine, the run.
+// The start of both programs: the command line, the outputs, the front end, the machine, the
+// run loop (run_loop.h).
 #pragma once
 
 #include "host/host_build.h"
@@ -9,10 +10,11 @@
 
 namespace host {
 
-// Parses the command line (and the start line of a --script) once, starts the window or the
-// headless host, powers the machine on (with the --seed, if any, as the seed Randomize takes)
-// in the data folder with the DOS parameters as the command tail, runs `program` with the
-// parsed options (show86 takes --part from them) and returns the exit code for the process.
+// Parses the command line (and the start line of a --script) once; checks and starts the
+// outputs it asks for; opens its front end (a window, the terminal, none when headless); powers
+// the machine on (with the --seed, if any, as the seed Randomize takes) in the data folder with
+// the DOS parameters as the command tail; runs `program` with the parsed options (show86 takes
+// --part from them) in the run loop and returns the exit code for the process.
 int HostMain(int argc, char** argv, const char* programName,
              const std::function<void(const HostOptions&)>& program);
 

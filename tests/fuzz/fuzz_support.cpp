@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <unistd.h>
 
+#include "host/run/input_feed.h"
+#include "host/run/run_loop.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
 #include "shell/defaults.h"
@@ -12,19 +15,30 @@ namespace fuzz {
 
 namespace {
 
-class LimitHost : public pc::Host {
+// Whatever asks for a key gets "e" and Enter: an error box then exits.
+class Answers final : public host::InputSource {
 public:
-    void FrameDone(uint64_t number) override {
+    void Poll(uint64_t number, host::InputFeed& feed) override {
         if (number == 0) {
-            // Whatever asks for a key gets "e" and Enter: an error box then exits.
-            pc::InjectKeyDown(0x12, 'e');
-            pc::InjectKeyDown(0x1C, 13);
+            feed.Keystroke(0x12, 'e');
+            feed.Keystroke(0x1C, 13);
         }
-        if (number > 3000)
-            throw pc::ProgramEnd{0, "frame limit"};
     }
-    void Stdout(std::string_view) override {}
-    void Diagnostic(std::string_view) override {}
+};
+
+// The run loop of every input: no front end, no outputs, 3000 frames at most, the program's
+// text kept quiet.
+struct Machine {
+    Answers answers;
+    host::InputFeed feed;
+    host::OutputList outputs;
+    std::ostream quiet{nullptr};
+    host::RunLoop loop{"fuzz", feed, outputs};
+    Machine() {
+        loop.AddSource(&answers);
+        loop.EndAfter(3000);
+        loop.SetConsole(&quiet);
+    }
 };
 
 // The process's folder in the temp folder, made at the first input and removed at exit.
@@ -51,14 +65,14 @@ const std::filesystem::path& Folder() {
 
 void RunOnFile(const std::string& name, const uint8_t* data, size_t size,
                const std::function<void()>& reader) {
-    static LimitHost host;
+    static Machine machine;
     {
         std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     pc::MachineConfig config;
     config.randomizeSeed = 1;
-    pc::PowerOn(config, &host);
+    pc::PowerOn(config, &machine.loop);
     pc::SetCurrentDirectory(Folder());
     LoadDefaults();
     pc::RunProgram(reader);

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/run/session.h"
+#include "host/run/run_loop.h"
 #include "tests/support/commands.h"
 #include "tools/review/run_log.h"
 #include "tools/tour/pilot.h"
@@ -205,7 +205,7 @@ TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {
                              "logo with colour bars", "the bobs", "credits", "help scroll"})
         EXPECT_TRUE(Shown(segments, name)) << name << " never shown";
     ASSERT_EQ(std::string(segments.back().screen->name), "goodbye screen");
-    EXPECT_GE(segments.back().to - segments.back().from, host::Session::kHoldFrames);
+    EXPECT_GE(segments.back().to - segments.back().from, host::RunLoop::kHoldFrames);
     const std::string page = ReadAll(work / "t.txt");
     EXPECT_EQ(page, pilotPage);
     EXPECT_NE(page.find("You've watched 17 parts."), std::string::npos) << page;
@@ -227,7 +227,7 @@ TEST(FullRun, TheReadmesRecordingShowsTheWelcomeTextAndEndsOnTheGoodbyeScreen) {
     for (const char* name : {"title sequence", "message scroller", "main menu", "joke"})
         EXPECT_TRUE(Shown(segments, name)) << name << " never shown";
     ASSERT_EQ(std::string(segments.back().screen->name), "goodbye screen");
-    EXPECT_GE(segments.back().to - segments.back().from, host::Session::kHoldFrames);
+    EXPECT_GE(segments.back().to - segments.back().from, host::RunLoop::kHoldFrames);
 }
 
 } // namespace

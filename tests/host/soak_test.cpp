@@ -6,7 +6,8 @@
 
 #include <filesystem>
 
-#include "host/run/headless_host.h"
+#include "host/run/input_feed.h"
+#include "host/run/run_loop.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-class Monkey : public host::HeadlessHost {
+// The monkey is a source of input for the run loop, exactly as it comes: buttons and keys
+// held as long as it likes, not as a hand or a script would.
+class Monkey final : public host::InputSource {
 public:
-    Monkey(uint32_t seed, uint64_t closeAt)
-        : HeadlessHost(Headless(), "show86"), state_(seed), closeAt_(closeAt) {}
+    Monkey(uint32_t seed, uint64_t closeAt) : state_(seed), closeAt_(closeAt) {}
 
     uint32_t Next() { // xorshift32: the test's own numbers, apart from the demo's generator
         state_ ^= state_ << 13;
@@ -32,38 +34,37 @@ public:
     uint32_t menuFree = 0; // free paragraphs while flying, at the first flight
     bool leaked = false;
 
-protected:
-    void OnFrame(uint64_t n) override {
+    void Poll(uint64_t n, host::InputFeed& feed) override {
         if (n == closeAt_)
             throw pc::ProgramEnd{0, "window closed"};
-        pc::InjectMouseMotion(static_cast<int>(Next() % 11) - 5, static_cast<int>(Next() % 11) - 5);
+        feed.MouseMotion(static_cast<int>(Next() % 11) - 5, static_cast<int>(Next() % 11) - 5);
         if (buttonUntil_ == n)
-            pc::InjectMouseButton(false);
+            feed.MouseButton(false);
         if (Next() % 400 == 0) {
-            pc::InjectMouseButton(true);
+            feed.MouseButton(true);
             buttonUntil_ = n + 1 + Next() % 6;
             ++clicks;
         }
         if (keyUntil_ == n)
-            pc::InjectKeyUp(key_);
+            feed.KeyUp(key_);
         if (Next() % 900 == 0) {
             static constexpr uint8_t kKeys[][2] = {{0x4D, 0},  {0x4B, 0},  {0x48, 0},
                                                    {0x1C, 13}, {0x39, 32}, {0x1E, 'a'}};
             const auto& k = kKeys[Next() % 6];
             key_ = k[0];
-            pc::InjectKeyDown(k[0], k[1]);
+            feed.KeyDown(k[0], k[1]);
             keyUntil_ = n + 1 + Next() % 30;
             ++keys;
         }
         if (Next() % 1500 == 0) {
             const int b = 1 + static_cast<int>(Next() % 4);
-            pc::InjectJoystickButton(b, true);
+            feed.JoystickButton(b, true);
             joyUp_[b] = n + 1 + Next() % 10;
             ++joys;
         }
         for (int b = 1; b <= 4; ++b)
             if (joyUp_[b] == n)
-                pc::InjectJoystickButton(b, false);
+                feed.JoystickButton(b, false);
         // While the UFO flies the menu holds its three pages; after a part it holds them again
         // and nothing more.
         const int where = UfoX << 16 | UfoY << 8 | ScrollStep;
@@ -79,11 +80,6 @@ protected:
     }
 
 private:
-    static host::HostOptions Headless() {
-        host::HostOptions o;
-        o.headless = true;
-        return o;
-    }
     uint32_t state_;
     uint64_t closeAt_;
     uint64_t buttonUntil_ = 0, keyUntil_ = 0, joyUp_[5] = {};
@@ -100,11 +96,13 @@ TEST(Soak, RandomInputNeverCrashesLeaksOrHangs) {
     uint64_t frames = 0, clicks = 0, keys = 0, joys = 0;
     for (const Run& r : runs) {
         Monkey monkey(r.seed, r.closeAt);
-        std::string error;
-        ASSERT_TRUE(monkey.Prepare(&error)) << error;
+        host::InputFeed feed;
+        host::OutputList outputs;
+        host::RunLoop loop("show86", feed, outputs);
+        loop.AddSource(&monkey);
         pc::MachineConfig config;
         config.randomizeSeed = r.seed;
-        pc::PowerOn(config, &monkey);
+        pc::PowerOn(config, &loop);
         pc::SetCurrentDirectory(data);
         pc::SetCommandTail(r.seed % 2 ? "/SB" : "");
         int code = -1;

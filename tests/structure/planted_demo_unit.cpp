@@ -6,7 +6,7 @@
 #include "platform/dos.h"
 
 #if defined(PLANT_HOST_HEADER)
-#include "host/run/session.h"
+#include "host/run/run_loop.h"
 #elif defined(PLANT_HOST_LINK)
 #include "platform/host_link.h"
 #elif defined(PLANT_MACHINE_STATE)

@@ -6,6 +6,14 @@
 // returns; the picture's load in between is the slack.
 #include "tools/durations/durations.h"
 
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "host/outputs/output.h"
+#include "host/run/input_feed.h"
+#include "host/run/run_loop.h"
+
 #include <cstdio>
 #include <functional>
 #include <string_view>
@@ -39,15 +47,16 @@ namespace durations {
 
 namespace {
 
-// A host that keeps nothing but the frame at which each file was asked for.
-class Probe : public pc::Host {
+// An output of the run loop that keeps nothing but the frame at which a file was asked for.
+class Probe final : public host::Output {
 public:
-    void FrameDone(uint64_t) override {}
-    void Stdout(std::string_view) override {}
-    void Diagnostic(std::string_view) override {}
-    void FileOpening(std::string_view name) override {
+    std::vector<host::OutputTarget> Targets() const override { return {}; }
+    bool Start(std::string*) override { return true; }
+    bool Finish(std::string*) override { return true; }
+    void Abandon() override {}
+    void FileOpening(uint64_t frame, std::string_view name) override {
         if (name == watch_ && at_ == UINT64_MAX)
-            at_ = pc::FrameNumber();
+            at_ = frame;
     }
     void Watch(std::string_view name) {
         watch_ = name;
@@ -60,7 +69,23 @@ private:
     uint64_t at_ = UINT64_MAX;
 };
 
-Probe gProbe;
+// The run loop the measurements run in: no input, no front end, the probe its only output,
+// the program's text kept from the table.
+struct Machine {
+    Probe* probe = nullptr;
+    host::InputFeed feed;
+    host::OutputList outputs;
+    std::ostream quiet{nullptr};
+    host::RunLoop loop{"durations", feed, outputs};
+    Machine() {
+        auto p = std::make_unique<Probe>();
+        probe = p.get();
+        outputs.push_back(std::move(p));
+        loop.SetConsole(&quiet);
+    }
+};
+Machine gMachine;
+Probe& gProbe = *gMachine.probe;
 std::filesystem::path gData;
 
 // A machine just switched on, the demo's defaults set: FAST mode, no sound device (so no
@@ -68,7 +93,7 @@ std::filesystem::path gData;
 void Fresh() {
     pc::MachineConfig config;
     config.randomizeSeed = 1;
-    pc::PowerOn(config, &gProbe);
+    pc::PowerOn(config, &gMachine.loop);
     pc::SetCurrentDirectory(gData);
     pc::RunProgram([] {
         LoadDefaults();

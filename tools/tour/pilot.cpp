@@ -1,10 +1,10 @@
 #include "tools/tour/pilot.h"
 
-#include <sstream>
-
-#include "host/formats/script.h"
+#include "host/formats/script_writer.h"
 #include "host/options.h"
-#include "host/run/headless_host.h"
+#include "host/outputs/output.h"
+#include "host/run/input_feed.h"
+#include "host/run/run_loop.h"
 #include "menu/main_menu.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -15,34 +15,27 @@ namespace tour {
 
 namespace {
 
-class Pilot : public host::HeadlessHost {
+constexpr uint32_t kSeed = 1;
+
+// The pilot is a source of input for the run loop: what it does goes through the input feed,
+// with the feed's timing of keystrokes and clicks, and the feed's log is the tour's script.
+class Pilot final : public host::InputSource {
 public:
-    Pilot(const host::HostOptions& options, std::vector<Target> targets)
-        : HeadlessHost(options, "show86"), targets_(std::move(targets)) {}
-    std::ostringstream script;
+    explicit Pilot(std::vector<Target> targets) : targets_(std::move(targets)) {}
     int zonesClicked = 0;
 
-protected:
-    void OnFrame(uint64_t n) override {
-        const uint64_t next = n + 1; // what is injected here is seen from the next frame on
-        for (const uint8_t scan : breaks_)
-            pc::InjectKeyUp(scan); // a typed key comes up one frame later, as the script's do
-        breaks_.clear();
+    void Poll(uint64_t n, host::InputFeed& feed) override {
         if (n == 40 && DemoSettings.DeviceChosen == 0) {
             // The sound device screen: two steps right from NONE is the Sound Blaster; then
             // "no" to the joystick question.
-            Key(next, 0x4D, 0, "Right");
-            Key(next, 0x4D, 0, "Right");
-            Key(next, 0x1C, 13, "Enter");
+            feed.Keystroke(0x4D, 0);
+            feed.Keystroke(0x4D, 0);
+            feed.Keystroke(0x1C, 13);
         }
         if (n == 60 && DemoSettings.DeviceChosen == 0)
-            Key(next, 0x1C, 13, "Enter");
+            feed.Keystroke(0x1C, 13);
         if (n > 400000)
             throw pc::ProgramEnd{3, "the pilot never found the exit"};
-        if (releaseAt_ == next) {
-            pc::InjectMouseButton(false);
-            releaseAt_ = 0;
-        }
         // The UFO is flying when it moved within the last few frames (it never stands still in
         // the menu; during a fade or a part it does not move at all).
         const int where = UfoX << 16 | UfoY << 8 | ScrollStep;
@@ -56,11 +49,9 @@ protected:
         const Target& t = targets_[static_cast<size_t>(zonesClicked)];
         const int hx = 4 * ScrollStep + UfoX + 38, hy = UfoY + 12;
         if (hx > t.x1 + 4 && hx < t.x2 - 4 && hy > t.y1 + 2 && hy < t.y2 - 2) {
-            // A script's click holds the button as a hand does; the menu looks at it once per
-            // flight frame, which is two retraces long.
-            pc::InjectMouseButton(true);
-            script << next << " click\n";
-            releaseAt_ = next + host::kClickFrames;
+            // A click as a hand makes it: the menu looks at the button once per flight frame,
+            // which is two retraces long.
+            feed.Click();
             clickedAt_ = n;
             ++zonesClicked;
             return;
@@ -68,46 +59,43 @@ protected:
         // Up or down towards the rectangle's middle row; sideways the UFO flies on its own.
         const int middle = (t.y1 + t.y2) / 2;
         const int dy = hy < middle ? 1 : hy > middle ? -1 : 0; // +1 is towards the viewer: sink
-        if (dy != 0) {
-            pc::InjectMouseMotion(0, dy);
-            script << next << " move 0 " << dy << "\n";
-        }
+        if (dy != 0)
+            feed.MouseMotion(0, dy);
     }
 
 private:
-    void Key(uint64_t frame, uint8_t scan, uint8_t ascii, const char* name) {
-        pc::InjectKeyDown(scan, ascii);
-        breaks_.push_back(scan);
-        script << frame << " key " << name << "\n";
-    }
     std::vector<Target> targets_;
-    uint64_t releaseAt_ = 0;
     int lastWhere_ = -1;
     uint64_t lastMove_ = 0;
     uint64_t clickedAt_ = 0;
-    std::vector<uint8_t> breaks_;
 };
 
 } // namespace
 
 Tour Fly(const std::filesystem::path& data, const std::vector<Target>& targets,
          const std::string& dosTail) {
-    host::HostOptions options;
-    options.headless = true;
-    Pilot pilot(options, targets);
-    Tour tour;
-    std::string error;
-    if (!pilot.Prepare(&error))
-        return tour;
+    host::InputFeed feed({}, true);
+    host::OutputList outputs;
+    host::RunLoop loop("show86", feed, outputs);
+    Pilot pilot(targets);
+    loop.AddSource(&pilot);
     pc::MachineConfig config;
-    config.randomizeSeed = 1;
-    pc::PowerOn(config, &pilot);
+    config.randomizeSeed = kSeed;
+    pc::PowerOn(config, &loop);
     pc::SetCurrentDirectory(data);
     pc::SetCommandTail(dosTail);
+    Tour tour;
     tour.code = pc::RunProgram([] { RunShow86(0); });
     tour.zones = pilot.zonesClicked;
     tour.page = pc::TextPageUtf8();
-    tour.script = pilot.script.str();
+    host::ScriptStart start{kSeed, std::nullopt, {}};
+    for (size_t at = 0; at < dosTail.size();) {
+        const size_t end = std::min(dosTail.find(' ', at), dosTail.size());
+        if (end > at)
+            start.dosArgs.push_back(dosTail.substr(at, end - at));
+        at = end + 1;
+    }
+    tour.script = host::ScriptText(feed.Log(), start, std::nullopt);
     pc::PowerOn(pc::MachineConfig{}, nullptr);
     return tour;
 }

@@ -37,7 +37,7 @@ TEST(Script, EachActionGivesItsEvents) {
     const std::pair<const char*, Events> cases[] = {
         {"0 down", {Ev(0, Kind::MouseDown)}},
         {"4 up", {Ev(4, Kind::MouseUp)}},
-        {"2 click", {Ev(2, Kind::MouseDown), Ev(6, Kind::MouseUp)}},
+        {"2 click", {Ev(2, Kind::Click)}},
         {"1 move -3 40", {{1, Kind::Move, -3, 40}}},
         {"1 key Esc", {Key(1, {0x01, 0x1B, false})}},
         {"1 key bAcKsPaCe", {Key(1, {0x0E, 0x08, false})}},
@@ -56,28 +56,6 @@ TEST(Script, EachActionGivesItsEvents) {
     };
     for (const auto& [line, want] : cases)
         EXPECT_EQ(ParseOk(line), want) << line;
-}
-
-TEST(Script, ClickReleaseIsOrderedAmongLaterLines) {
-    // The click's release at frame 9 comes after every earlier event and, having been
-    // produced first, before the lines written for frame 9; those keep their file order.
-    Events got = ParseOk("5 click\n5 key a\n9 key b\n9 up\n12 down\n");
-    Events want = {Ev(5, Kind::MouseDown),     Key(5, {0x1E, 'a', false}), Ev(9, Kind::MouseUp),
-                   Key(9, {0x30, 'b', false}), Ev(9, Kind::MouseUp),       Ev(12, Kind::MouseDown)};
-    EXPECT_EQ(got, want);
-
-    // Enough events that an unstable sort would reorder equal frames.
-    const std::string lower = "abcdefghijklmnopqrstuvwxyz", upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    got = ParseOk("5 click\n5 type " + lower + "\n9 type " + upper + "\n");
-    want = {Ev(5, Kind::MouseDown)};
-    for (char c : lower)
-        want.push_back(Key(5, *KeyFromChar(c)));
-    want.push_back(Key(5, kEnter));
-    want.push_back(Ev(9, Kind::MouseUp));
-    for (char c : upper)
-        want.push_back(Key(9, *KeyFromChar(c)));
-    want.push_back(Key(9, kEnter));
-    EXPECT_EQ(got, want);
 }
 
 TEST(Script, CommentsBlankLinesAndCarriageReturnsAreSkipped) {
@@ -112,7 +90,6 @@ TEST(Script, BadLinesNameTheirLineNumber) {
         {"1 type\tab", "line 1: 'type' needs text after a single space"},
         {"1 type caf\xc3\xa9", "line 1: cannot type character code 195 (only printable ASCII)"},
         {"1 type a\tb", "line 1: cannot type character code 9 (only printable ASCII)"},
-        {"18446744073709551612 click", "line 1: frame too large for 'click'"},
     };
     for (const auto& [text, error] : cases) {
         ScriptResult r = ParseScript(text);
@@ -188,7 +165,7 @@ TEST_F(ScriptFile, LoadsLikeParse) {
     ScriptResult r = LoadScript(Write("good.txt", text));
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.events, ParseScript(text).events);
-    EXPECT_EQ(r.events.size(), 6u);
+    EXPECT_EQ(r.events.size(), 5u);
 }
 
 TEST_F(ScriptFile, ErrorsNameTheFile) {
@@ -207,7 +184,7 @@ TEST_F(ScriptFile, APipeIsReadAndAFileThatDoesNotEndIsRefused) {
     const ScriptResult r = LoadScript(pipe);
     writer.join();
     EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.events.size(), 2u);
+    EXPECT_EQ(r.events.size(), 1u);
 
     EXPECT_EQ(LoadScript("/dev/zero").error,
               "script '/dev/zero' is longer than 16 MiB: not a script");

@@ -1,6 +1,8 @@
-// A saved log, read back as a script and delivered as the headless host delivers it, gives the
-// machine the same input in the same frames.
+// A saved log, read back as a script and delivered through the input feed as a run delivers
+// it, gives the machine the same input in the same frames.
 #include "host/formats/script_writer.h"
+
+#include "host/run/input_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -39,40 +41,15 @@ Replay FromLog(const std::vector<LoggedInput>& log) {
     return r;
 }
 
-// What the headless host does with the script: a keystroke comes up first thing next frame.
-Replay FromScript(const std::vector<ScriptEvent>& events) {
-    Replay r;
-    std::map<uint64_t, std::vector<uint8_t>> breaks;
-    uint64_t frame = 0;
-    auto flush = [&](uint64_t upTo) {
-        for (auto it = breaks.begin(); it != breaks.end() && it->first <= upTo;) {
-            for (const uint8_t scan : it->second)
-                Put(r, it->first, Up(it->first, scan));
-            it = breaks.erase(it);
-        }
-    };
-    using S = ScriptEvent::Kind;
-    for (const ScriptEvent& e : events) {
-        if (e.frame != frame)
-            flush(e.frame);
-        frame = e.frame;
-        flush(frame);
-        switch (e.kind) {
-        case S::MouseDown: Put(r, frame, {frame, K::MouseDown}); break;
-        case S::MouseUp: Put(r, frame, {frame, K::MouseUp}); break;
-        case S::Move: Put(r, frame, {frame, K::Move, e.dx, e.dy}); break;
-        case S::Key:
-            Put(r, frame, Down(frame, e.key.scan, e.key.ascii));
-            breaks[frame + 1].push_back(e.key.scan);
-            break;
-        case S::Hold: Put(r, frame, Down(frame, e.key.scan, e.key.ascii)); break;
-        case S::Release: Put(r, frame, Up(frame, e.key.scan)); break;
-        case S::JoyDown: Put(r, frame, {frame, K::JoyDown, e.joyButton}); break;
-        case S::JoyUp: Put(r, frame, {frame, K::JoyUp, e.joyButton}); break;
-        }
+// The script delivered frame by frame through the input feed, as a run delivers it, and what
+// the feed gave the machine.
+Replay FromScript(const std::vector<ScriptEvent>& events, uint64_t frames) {
+    InputFeed feed(events, true);
+    for (uint64_t f = 0; f <= frames; ++f) {
+        feed.BeginFrame(f);
+        feed.DeliverScript(f);
     }
-    flush(~uint64_t{0});
-    return r;
+    return FromLog(feed.Log().entries);
 }
 
 TEST(SavedScript, ReplaysTheSameInputFrameByFrame) {
@@ -84,15 +61,17 @@ TEST(SavedScript, ReplaysTheSameInputFrameByFrame) {
         Down(30, 0x48, 0),    Down(30, 0x4B, 0),                 // two keys in one frame
         {31, K::Move, 1, 1},  Up(31, 0x48),        Up(31, 0x4B), // up in the same order
         Down(40, 0x1C, 0x0D), Down(40, 0x39, ' '), Up(41, 0x39),
-        Up(41, 0x1C),                                            // up in the other order
-        Down(50, 0x3B, 0),    Down(50, 0x3B, 0),   Up(51, 0x3B), // a repeat, then up
-        Down(60, 0x2E, 0x03), Up(75, 0x2E),                      // Ctrl+C held
+        Up(41, 0x1C),                                                  // up in the other order
+        Down(50, 0x3B, 0),    Down(50, 0x3B, 0),   Up(51, 0x3B),       // a repeat, then up
+        Down(55, 0x4D, 0),    Down(55, 0x4D, 0),   Down(55, 0x1C, 13), // keystrokes, one twice
+        Up(56, 0x4D),         Up(56, 0x4D),        Up(56, 0x1C),
+        Down(60, 0x2E, 0x03), Up(75, 0x2E), // Ctrl+C held
         {80, K::JoyDown, 2},  {81, K::JoyUp, 2},
     };
     const std::string text = ScriptText(log, ScriptStart{7u, std::nullopt, {"/SB"}}, 90);
     const ScriptResult read = ParseScript(text);
     ASSERT_EQ(read.error, "") << text;
-    EXPECT_EQ(FromScript(read.events), FromLog(log.entries)) << text;
+    EXPECT_EQ(FromScript(read.events, 100), FromLog(log.entries)) << text;
     EXPECT_EQ(read.start, (ScriptStart{7u, std::nullopt, {"/SB"}}));
     EXPECT_EQ(read.end, 90u);
     // Keystrokes read as such where the replay allows it.
@@ -101,6 +80,7 @@ TEST(SavedScript, ReplaysTheSameInputFrameByFrame) {
     EXPECT_NE(text.find("30 key Up\n30 key Left\n"), std::string::npos) << text;
     EXPECT_NE(text.find("40 hold Enter\n40 key Space\n41 release Enter\n"), std::string::npos)
         << text;
+    EXPECT_NE(text.find("55 key Right\n55 key Right\n55 key Enter\n"), std::string::npos) << text;
     EXPECT_NE(text.find("60 hold 2E:03\n"), std::string::npos) << text;
 }
 

@@ -15,6 +15,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/stat.h>
+
 #include "host/formats/png_writer.h"
 #include "tools/servers/servers.h"
 
@@ -152,9 +158,52 @@ struct Background {
     }
 };
 
+// The window's --present-log read while the window runs: the log goes into a named pipe,
+// which an output writes into as it stands, and a thread of the test keeps what comes.
+class LiveLog {
+public:
+    explicit LiveLog(fs::path path) : path_(std::move(path)) {
+        mkfifo(path_.c_str(), 0600);
+        reader_ = std::thread([this] {
+            const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+            char buffer[4096];
+            while (fd >= 0 && !stop_) {
+                pollfd in{fd, POLLIN, 0};
+                if (poll(&in, 1, 50) > 0 && (in.revents & POLLIN)) {
+                    const ssize_t n = read(fd, buffer, sizeof buffer);
+                    if (n > 0) {
+                        std::lock_guard lock(mutex_);
+                        text_.append(buffer, static_cast<size_t>(n));
+                        continue;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10)); // no writer yet
+            }
+            if (fd >= 0)
+                close(fd);
+        });
+    }
+    ~LiveLog() {
+        stop_ = true;
+        reader_.join();
+    }
+    const fs::path& Path() const { return path_; }
+    std::string Text() {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+private:
+    fs::path path_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string text_;
+    std::atomic<bool> stop_{false};
+};
+
 // The last frame the window's --present-log names, -1 before the first.
-long long LastLoggedFrame(const fs::path& log) {
-    std::istringstream lines(ReadFile(log));
+long long LastLoggedFrame(LiveLog& log) {
+    std::istringstream lines(log.Text());
     long long last = -1;
     for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line[0] != '#')
@@ -245,9 +294,9 @@ protected:
 
 // Every key of the window's own, as a viewer presses them, in the bobs with their music.
 TEST_F(Window, TheViewersKeysDoWhatTheTitleBarSays) {
-    const fs::path log = work / "frames.log";
-    Background show(Env() + ORV_SHOW86 + " /SB --seed 1 --part 2 --present-log " + log.string() +
-                    " >/dev/null 2>" + (work / "stderr.txt").string());
+    LiveLog log(work / "frames.log");
+    Background show(Env() + ORV_SHOW86 + " /SB --seed 1 --part 2 --present-log " +
+                    log.Path().string() + " >/dev/null 2>" + (work / "stderr.txt").string());
     ASSERT_TRUE(WaitFor([&] { return LastLoggedFrame(log) >= 10 && viewer.Find(); }, 15))
         << ReadFile(work / "stderr.txt");
     // At start the title bar lists the keys.
@@ -325,17 +374,18 @@ TEST_F(Window, TheViewersKeysDoWhatTheTitleBarSays) {
     // (Alt+Enter asks the window manager for fullscreen; a bare X server has none to grant it,
     // so it is not looked at here.)
 
-    // Closing ends the run as --frames does.
-    EXPECT_EQ(show.Stop(), 0) << ReadFile(work / "stderr.txt");
+    // SIGTERM ends the run as --frames does, every output finished, with 128 + its number.
+    EXPECT_EQ(show.Stop(), 143) << ReadFile(work / "stderr.txt");
 }
 
 // --integer-scale: the white title picture (640x400) shown 1x1 in a 640x480 window, with black
 // bars above and below, instead of stretched to 4:3.
 TEST_F(Window, IntegerScaleKeepsWholeNumbers) {
     const std::string pack = WhiteTitlePack(work).string();
+    LiveLog log(work / "f.log");
     Background show(Env() + ORV_SHOW86 + " --data " + pack +
-                    " --seed 1 /SB --integer-scale --scale 1 --present-log " +
-                    (work / "f.log").string() + " >/dev/null 2>&1");
+                    " --seed 1 /SB --integer-scale --scale 1 --present-log " + log.Path().string() +
+                    " >/dev/null 2>&1");
     std::vector<uint32_t> screen;
     int sw = 0, sh = 0;
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -358,7 +408,7 @@ TEST_F(Window, IntegerScaleKeepsWholeNumbers) {
     EXPECT_EQ(y1 - y0 + 1, 400);
     // The title picture held is not drawn again frame after frame.
     show.Stop();
-    std::istringstream lines(ReadFile(work / "f.log"));
+    std::istringstream lines(log.Text());
     int unchanged = 0;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
@@ -378,10 +428,10 @@ TEST_F(Window, ASavedRunRepeatsHeadless) {
     for (const int f : {400, 1000, 1500})
         shots += " --shot " + std::to_string(f) + ":" +
                  (work / ("w" + std::to_string(f) + ".png")).string();
-    const fs::path log = work / "frames.log";
+    LiveLog log(work / "frames.log");
     Background show(Env() + ORV_SHOW86 + " /SB --part 2 --frames 1500 --script " +
                     (work / "in.txt").string() + " --save-script " + saved.string() + " --wav " +
-                    (work / "w.wav").string() + " --present-log " + log.string() + shots +
+                    (work / "w.wav").string() + " --present-log " + log.Path().string() + shots +
                     " >/dev/null 2>" + (work / "stderr.txt").string());
     ASSERT_TRUE(WaitFor([&] { return LastLoggedFrame(log) >= 350 && viewer.Find(); }, 20));
     viewer.Key("a");
