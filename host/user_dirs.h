@@ -1,6 +1,8 @@
 // The user's folders, as the XDG base directory and user directory conventions name them.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <filesystem>
 #include <functional>
 

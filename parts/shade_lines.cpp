@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
 
 #include "parts/parts.h"
 #include "platform/clock.h"
@@ -16,6 +15,7 @@
 #include "settings/demo_settings.h"
 #include "sound/music.h"
 #include "video/input.h"
+#include "video/pages.h"
 #include "video/pictures.h"
 #include "video/vga_core.h"
 
@@ -24,17 +24,21 @@ namespace {
 uint16_t ListX[5][kMaxPathPositions]{};
 uint8_t ListY[5][kMaxPathPositions]{};
 
-// Bresenham's line with the end points put in order first, so that both directions give the
-// same pixels. The loops run in 32 bits; they differ from 16-bit ones only for lines longer
-// than 32767 pixels, which no path in the 320 x 200 space gives.
-template <typename Plot> void LinePixels(int x1, int y1, int x2, int y2, Plot plot) {
-    const int adx = std::abs(x2 - x1);
-    const int ady = std::abs(y2 - y1);
+// Bresenham's line with the end points put in order first (exchanged as the 16-bit words they
+// are), so that both directions give the same pixels. The loops run in 32 bits; they differ
+// from 16-bit ones only for lines longer than 32767 pixels, which no path in the 320 x 200
+// space gives.
+template <typename Plot>
+void LinePixels(uint16_t wx1, uint16_t wy1, uint16_t wx2, uint16_t wy2, Plot plot) {
+    const auto value = [](uint16_t word) { return static_cast<int>(static_cast<int16_t>(word)); };
+    const int adx = std::abs(value(wx2) - value(wx1));
+    const int ady = std::abs(value(wy2) - value(wy1));
     if (adx < ady) { // steep
-        if (y1 > y2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
+        if (value(wy1) > value(wy2)) {
+            SwapWords(wx1, wx2);
+            SwapWords(wy1, wy2);
         }
+        const int x1 = value(wx1), y1 = value(wy1), x2 = value(wx2), y2 = value(wy2);
         const int xs = x2 > x1 ? 1 : -1;
         const int d = y2 - y1, a = std::abs(x2 - x1);
         int e = 2 * a - d, x = x1;
@@ -49,10 +53,11 @@ template <typename Plot> void LinePixels(int x1, int y1, int x2, int y2, Plot pl
             plot(x, y);
         }
     } else { // shallow lines, diagonals and single points
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
+        if (value(wx1) > value(wx2)) {
+            SwapWords(wx1, wx2);
+            SwapWords(wy1, wy2);
         }
+        const int x1 = value(wx1), y1 = value(wy1), x2 = value(wx2), y2 = value(wy2);
         const int ys = y2 > y1 ? 1 : -1;
         const int d = x2 - x1, a = std::abs(y2 - y1);
         int e = 2 * a - d, y = y1;
@@ -80,20 +85,23 @@ void ShadeLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t steps, in
     const pc::MachineProfile& p = pc::Profile();
     if (video.linear && !video.readOnly &&
         uint64_t{accesses} * (p.videoReadNs + p.videoWriteNs) < pc::UntilHandOff()) {
-        LinePixels(x1, y1, x2, y2, [&video, steps, delta](int x, int y) {
-            uint8_t& b = video.linear[static_cast<uint16_t>(y * 320 + x)];
-            for (int k = 0; k <= steps; ++k)
-                b = static_cast<uint8_t>(b + delta);
-        });
+        LinePixels(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), static_cast<uint16_t>(x2),
+                   static_cast<uint16_t>(y2), [&video, steps, delta](int x, int y) {
+                       uint8_t& b = video.linear[static_cast<uint16_t>(y * 320 + x)];
+                       for (int k = 0; k <= steps; ++k)
+                           b = static_cast<uint8_t>(b + delta);
+                   });
         pc::ChargeVideo(accesses, accesses);
         return;
     }
-    LinePixels(x1, y1, x2, y2, [steps, delta](int x, int y) {
-        const uint16_t offset = static_cast<uint16_t>(y * 320 + x);
-        for (int k = 0; k <= steps; ++k)
-            pc::WriteByte(pc::kVideoSegment, offset,
-                          static_cast<uint8_t>(pc::ReadByte(pc::kVideoSegment, offset) + delta));
-    });
+    LinePixels(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), static_cast<uint16_t>(x2),
+               static_cast<uint16_t>(y2), [steps, delta](int x, int y) {
+                   const uint16_t offset = static_cast<uint16_t>(y * 320 + x);
+                   for (int k = 0; k <= steps; ++k)
+                       pc::WriteByte(
+                           pc::kVideoSegment, offset,
+                           static_cast<uint8_t>(pc::ReadByte(pc::kVideoSegment, offset) + delta));
+               });
 }
 
 void ReadShape(LineShape& shape, std::string_view first, std::string_view second) {

@@ -330,7 +330,6 @@ void SetCurrentDirectory(const std::filesystem::path& pack, const std::filesyste
                  std::filesystem::equivalent(pack, user, ec);
 }
 const std::filesystem::path& CurrentDirectory() { return M().pack.dir; }
-const std::filesystem::path& UserDirectory() { return M().user.dir; }
 
 void CloseProgramFiles() {
     for (OpenFile& f : M().files)

@@ -78,7 +78,6 @@ struct ProgramEnd {
 void SetCurrentDirectory(const std::filesystem::path& pack, const std::filesystem::path& user);
 void SetCurrentDirectory(const std::filesystem::path& dir);
 const std::filesystem::path& CurrentDirectory(); // the pack
-const std::filesystem::path& UserDirectory();
 
 // The program's files at the end of a run: every handle still open is closed, and what was
 // written through a handle the program never closed is dropped, its file left as it was.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, checks the format, builds with warnings as errors and runs every
+# Sets up what is missing, checks the format, builds with warnings as errors (also as a Release
+# build, which is only compiled) and runs every
 # test: once in a normal build (with clang-tidy over its units), once under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the fuzzers for a bounded number of inputs, and the threading
 # tests under ThreadSanitizer.
@@ -8,6 +9,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
 "$root/tools/check-format.sh"
 "$root/tools/build.sh" "$root/build" -DORV_WERROR=ON
+# The optimised build a package makes: -O3 warns of things -O2 does not see.
+"$root/tools/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DORV_WERROR=ON \
+  -DORV_BUILD_BENCHMARKS=OFF
 "$root/tools/check-tidy.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
 "$root/tools/build.sh" "$root/build-asan" -DORV_SANITIZE=ON -DORV_BUILD_BENCHMARKS=OFF -DORV_WERROR=ON

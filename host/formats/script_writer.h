@@ -8,6 +8,8 @@
 // joystick buttons joy B down/up.
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,6 +3,8 @@
 // per size (so that the software path touches each screen pixel once a frame).
 #pragma once
 
+#include "host/host_build.h"
+
 #include <cstdint>
 #include <vector>
 

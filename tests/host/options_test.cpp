@@ -213,5 +213,33 @@ TEST(HostOptions, SetupTakesItsOwnOptions) {
     EXPECT_NE(usage.find("  F12 "), std::string::npos) << usage;
 }
 
+// Each option belongs to a front end or an output: one the run's front end would ignore is
+// named, the first of them, and nothing else is.
+TEST(HostOptions, AFrontEndsOptionIsRefusedWhereThatFrontEndIsNot) {
+    struct Case {
+        const char* args;
+        FrontEndKind kind;
+        const char* says; // "" when the run takes every option
+    } cases[] = {
+        {"--present-log p --wav w", FrontEndKind::None,
+         "option '--present-log' needs a window, and this run is headless"},
+        {"--fullscreen", FrontEndKind::Terminal,
+         "option '--fullscreen' needs a window, and this run is in the terminal"},
+        {"--scale 2 --audio-buffer 256", FrontEndKind::None,
+         "option '--scale' needs a window, and this run is headless"},
+        {"--save-script s", FrontEndKind::None,
+         "option '--save-script' needs a window or the terminal, and this run is headless"},
+        {"--save-script s", FrontEndKind::Terminal, ""},
+        {"--present-log p --integer-scale --fullscreen --scale 3 --audio-buffer 64 --save-script s",
+         FrontEndKind::Window, ""},
+        {"--wav w --frame-log f --shot 1:s.png --record r --text-dump t", FrontEndKind::None, ""},
+    };
+    for (const Case& c : cases) {
+        const ParseResult parsed = ParseHostOptions("show86", Words(c.args));
+        ASSERT_EQ(parsed.error, "") << c.args;
+        EXPECT_EQ(OptionIgnoredBy(parsed.opts, c.kind), c.says) << c.args;
+    }
+}
+
 } // namespace
 } // namespace host

@@ -66,10 +66,12 @@ std::vector<uint8_t> Voc(const std::vector<std::vector<uint8_t>>& blocks) {
 }
 
 std::vector<uint8_t> Block(uint8_t type, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> b{type, static_cast<uint8_t>(body.size()),
-                           static_cast<uint8_t>(body.size() >> 8),
-                           static_cast<uint8_t>(body.size() >> 16)};
-    b.insert(b.end(), body.begin(), body.end());
+    std::vector<uint8_t> b(4 + body.size());
+    b[0] = type;
+    b[1] = static_cast<uint8_t>(body.size());
+    b[2] = static_cast<uint8_t>(body.size() >> 8);
+    b[3] = static_cast<uint8_t>(body.size() >> 16);
+    std::copy(body.begin(), body.end(), b.begin() + 4);
     return b;
 }
 

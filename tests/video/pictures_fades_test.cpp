@@ -15,8 +15,8 @@ using test::Mode13Test;
 
 // A .TAC picture with an n-byte header, palette entry i = (i % 64, 1, 2) and pixel p = p % 251.
 std::vector<uint8_t> Picture(uint8_t n, size_t cut = 0) {
-    std::vector<uint8_t> bytes{n};
-    bytes.insert(bytes.end(), n, 0xEE);
+    std::vector<uint8_t> bytes(1 + n, 0xEE);
+    bytes[0] = n;
     for (int i = 0; i < 256; ++i)
         bytes.insert(bytes.end(), {static_cast<uint8_t>(i % 64), 1, 2});
     for (int p = 0; p < 64000; ++p)

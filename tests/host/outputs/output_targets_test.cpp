@@ -175,6 +175,10 @@ TEST_F(OutputTargets, WhatCannotBeWrittenIsRefusedBeforeTheRun) {
         {"--record " + at + "ro", "'" + at + "ro': the folder is not writable"},
         {"--record " + at + "x.avi", "a video is written as .mp4 or .mkv"},
         {"--wav - --text-dump -", "only one output can go to standard output"},
+        // Options the run's front end would ignore are refused, not dropped.
+        {"--present-log " + at + "p.log",
+         "option '--present-log' needs a window, and this run is headless"},
+        {"--save-script " + at + "s.txt", "option '--save-script' needs a window or the terminal"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunShell(*user + Show86("--frames 3000 " + c.args), work / "err.txt");
