@@ -24,6 +24,10 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/formats/wav_writer.cpp
 )
 target_include_directories(orv_host_common PUBLIC ${ORV_HOST_COMMON_ROOT})
+# The window's software scaler is the hosts' one loop over every screen pixel: at -O3 the
+# compiler makes vector code of its mixing loops (bench: BM_WindowScaler).
+set_source_files_properties(${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
+  PROPERTIES COMPILE_OPTIONS "-O3")
 # The host headers refuse any unit built without it (host/host_build.h).
 target_compile_definitions(orv_host_common PUBLIC ORV_HOST_BUILD)
 target_compile_features(orv_host_common PUBLIC cxx_std_20)
