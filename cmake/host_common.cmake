@@ -19,6 +19,7 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/formats/script.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frontends/viewer_settings.cpp
   ${ORV_HOST_COMMON_ROOT}/host/user_dirs.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/png_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/wav_writer.cpp
@@ -47,6 +48,7 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/outputs/output_file_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/frame_scaler_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/viewer_settings_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/frontends/viewer_settings.h"
 #include "host/user_dirs.h"
 
 namespace host {
@@ -346,14 +347,22 @@ std::string WindowKeysHelp(Program kind) {
     return text;
 }
 
-std::string FilesHelp() {
-    return "Settings (setup's TAC.CFG) go to your own folder, $XDG_DATA_HOME/orvelande, which is\n"
-           "read before the content pack (a --data folder you can write takes them instead);\n"
-           "screenshots (F12) to Screenshots in your pictures folder, else to screenshots in\n"
-           "your own folder. Here:\n"
-           "  settings     " +
-           UserDataFolder(std::getenv).string() + "\n  screenshots  " +
-           ScreenshotFolder(std::getenv).string() + "\n";
+std::string FilesHelp(Program kind) {
+    std::string text =
+        "Settings (setup's TAC.CFG) go to your own folder, $XDG_DATA_HOME/orvelande, which is\n"
+        "read before the content pack (a --data folder you can write takes them instead);\n"
+        "screenshots (F12) to Screenshots in your pictures folder, else to screenshots in\n"
+        "your own folder. Here:\n"
+        "  settings     " +
+        UserDataFolder(std::getenv).string() + "\n  screenshots  " +
+        ScreenshotFolder(std::getenv).string() + "\n";
+    if (kind == Program::Show86)
+        text += "The viewer's own settings, kept when you change them in the window and read at\n"
+                "start (the command line wins for its run; --no-settings: none), are in\n"
+                "  " +
+                ViewerSettingsPath(std::getenv).string() +
+                "\none \"key = value\" a line ('#' begins a comment):\n" + ViewerSettingsKeysHelp();
+    return text;
 }
 
 std::string TerminalKeysHelp(Program kind) {
@@ -396,13 +405,13 @@ std::string HostUsage(std::string_view program, Program kind) {
                "script none can come (\"10 key Space\", then \"type 1\" and so on, a line a "
                "question).\n"
                "-h and -? show this help too.\n" +
-               FilesHelp() + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
+               FilesHelp(kind) + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
     text += "A pipe or a device named as an output is written into, never replaced; '-' is\n"
             "stdout. SIGINT and SIGTERM end a headless run with every output finished.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
-    text += FilesHelp();
+    text += FilesHelp(kind);
     text += WindowKeysHelp(kind);
     text += TerminalKeysHelp(kind);
     return text;

@@ -106,8 +106,9 @@ inline constexpr WindowKey kWindowKeys[] = {
 // "Keys in the window:" and one line per key of `kind`'s.
 std::string WindowKeysHelp(Program kind = Program::Show86);
 
-// Where the programs' settings and the window's screenshots go, as found for this user.
-std::string FilesHelp();
+// Where the programs' settings and the window's screenshots go, as found for this user; for
+// show86 also the viewer's settings file and its keys.
+std::string FilesHelp(Program kind = Program::Show86);
 
 // What the terminal host does with the keys, for --help.
 std::string TerminalKeysHelp(Program kind = Program::Show86);

@@ -180,6 +180,10 @@ TEST(HostOptions, ScalingCrtDisplayAndSettings) {
     EXPECT_EQ(setup.opts.scaling, Scaling::Integer);
     EXPECT_EQ(ParseHostOptions("setup", {"--no-settings"}, Program::Setup).error,
               "setup: option '--no-settings' is show86's, not setup's (try --help)");
+    // show86's help names the settings file and its keys; setup's does not.
+    EXPECT_NE(HostUsage("show86").find("/orvelande/show86.conf\n"), std::string::npos);
+    EXPECT_NE(HostUsage("show86").find("\n  crt = true|false "), std::string::npos);
+    EXPECT_EQ(HostUsage("setup", Program::Setup).find("show86.conf"), std::string::npos);
 }
 
 TEST(HostOptions, RecordTargetKind) {
