@@ -1,6 +1,6 @@
-// Speed of the video services and of the machine itself. Figures only: nothing here is a
-// pass/fail test. Run: build/orv_bench, or build/orv_bench --parts for the demo time per wall
-// time of every part (bench/parts.cpp).
+// Speed of the video services, of the machine itself and of the window's software scaler.
+// Figures only: nothing here is a pass/fail test. Run: build/orv_bench, or build/orv_bench --parts
+// for the demo time per wall time of every part (bench/parts.cpp).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/parts.h"
+#include "host/frontends/frame_scaler.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -237,6 +238,39 @@ void BM_IdleFrames(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_IdleFrames);
+
+// The window's software path: one frame (graphics 640 wide, text 720) scaled into a window of
+// 1280x960 or 1920x1440 (a 4:3 window, so sharp and nearest fill it and integer takes whole
+// rows a line inside it), each --scaling, with and without --crt. The window's budget is
+// 10 % of a core: 1.43 ms a frame at 70 frames a second.
+void BM_WindowScaler(benchmark::State& state) {
+    const auto mode = static_cast<host::Scaling>(state.range(0));
+    const bool crt = state.range(1) != 0;
+    const int windowWidth = static_cast<int>(state.range(2)), windowHeight = windowWidth * 3 / 4;
+    const int frameWidth = static_cast<int>(state.range(3)), frameHeight = 400;
+    std::vector<uint32_t> frame(static_cast<size_t>(frameWidth) * frameHeight);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    std::vector<uint32_t> window(static_cast<size_t>(windowWidth) * windowHeight);
+    const host::PictureRect r = host::PictureRectFor(mode, frameHeight, windowWidth, windowHeight);
+    host::FrameScaler scaler;
+    scaler.Prepare(mode, crt, frameWidth, frameHeight, r.w, r.h);
+    uint32_t* picture = window.data() + static_cast<size_t>(r.y) * windowWidth + r.x;
+    const uint64_t a0 = gAllocations.load();
+    for (auto _ : state) {
+        scaler.Scale(frame.data(), picture, windowWidth * 4);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - a0) / static_cast<double>(state.iterations());
+    state.SetLabel(std::string(host::ScalingName(mode)) + (crt ? " crt " : " ") +
+                   std::to_string(r.w) + "x" + std::to_string(r.h) + " from " +
+                   std::to_string(frameWidth));
+}
+BENCHMARK(BM_WindowScaler)
+    ->ArgNames({"mode", "crt", "window", "frame"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {1280, 1920}, {640, 720}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -36,11 +36,16 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/formats/script.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/frontends/viewer_settings.cpp
   ${ORV_HOST_COMMON_ROOT}/host/user_dirs.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/png_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/wav_writer.cpp
 )
 target_include_directories(orv_host_common PUBLIC ${ORV_HOST_COMMON_ROOT})
+# The window's software scaler is the hosts' one loop over every screen pixel: at -O3 the
+# compiler makes vector code of its mixing loops (bench: BM_WindowScaler).
+set_source_files_properties(${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
+  PROPERTIES COMPILE_OPTIONS "-O3")
 # The host headers refuse any unit built without it (host/host_build.h).
 target_compile_definitions(orv_host_common PUBLIC ORV_HOST_BUILD)
 target_compile_features(orv_host_common PUBLIC cxx_std_20)
@@ -60,6 +65,7 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/outputs/output_file_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/frame_scaler_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/viewer_settings_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE

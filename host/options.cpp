@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/frontends/viewer_settings.h"
 #include "host/user_dirs.h"
 
 namespace host {
@@ -29,7 +30,11 @@ enum class Opt {
     Part,
     SaveScript,
     AudioBuffer,
+    Scaling,
     IntegerScale,
+    Crt,
+    Display,
+    NoSettings,
     PresentLog,
     Help,
     Version
@@ -84,8 +89,20 @@ constexpr OptionInfo kOptions[] = {
     {"audio-buffer", "N",
      "(window) sound device buffer in frames, 64..8192 (default 512: about 12 ms)",
      Opt::AudioBuffer},
-    {"integer-scale", "", "(window) whole-number scaling only, with black borders",
-     Opt::IntegerScale},
+    {"scaling", "MODE",
+     "(window, F12) sharp: the largest 4:3 picture, every pixel the same size, soft only at "
+     "its edges (the default); integer: each display line the same whole number of rows, 4:3, "
+     "black borders; nearest: nearest neighbour",
+     Opt::Scaling},
+    {"integer-scale", "", "(window) the same as --scaling integer", Opt::IntegerScale},
+    {"crt", "",
+     "(window) the period monitor's look: a darker gap below each of the 400 display lines "
+     "(where the picture is 800 rows or more) and the beam's slight glow",
+     Opt::Crt},
+    {"display", "N", "(window) open on display N (0 is the first)", Opt::Display},
+    {"no-settings", "",
+     "(window) the viewer's default settings, not those kept in show86.conf, and keep none",
+     Opt::NoSettings},
     {"present-log", "FILE",
      "(window) one line per frame: when it was presented and where the sound was", Opt::PresentLog},
     {"help", "", "show this help and exit", Opt::Help},
@@ -118,9 +135,10 @@ bool Given(const HostOptions& o, Opt id) {
 
 // The options of show86 alone: setup plays no sound, runs no part and draws no random numbers,
 // and a recording or a saved script of its dialogue would keep nothing a --script does not.
-constexpr Opt kShow86Only[] = {Opt::Record,       Opt::Wav,         Opt::FrameLog,
-                               Opt::FrameLogStep, Opt::Seed,        Opt::Part,
-                               Opt::SaveScript,   Opt::AudioBuffer, Opt::PresentLog};
+// The viewer's settings file is show86's as well: setup's window reads and keeps none.
+constexpr Opt kShow86Only[] = {Opt::Record,     Opt::Wav,       Opt::FrameLog,   Opt::FrameLogStep,
+                               Opt::Seed,       Opt::Part,      Opt::SaveScript, Opt::AudioBuffer,
+                               Opt::PresentLog, Opt::NoSettings};
 
 bool Takes(Program kind, Opt id) {
     return kind == Program::Show86 ||
@@ -187,9 +205,25 @@ struct Parser {
         case Opt::SaveScript: opts.saveScript = std::string(value); break;
         case Opt::PresentLog: opts.presentLog = std::string(value); break;
         case Opt::AudioBuffer:
-            err = Ranged(o, value, 64, 8192, "a number of frames from 64 to 8192", n);
+            err = Ranged(o, value, kAudioBufferFewest, kAudioBufferMost,
+                         "a number of frames from " + std::to_string(kAudioBufferFewest) + " to " +
+                             std::to_string(kAudioBufferMost),
+                         n);
             if (err.empty())
                 opts.audioBuffer = static_cast<int>(n);
+            break;
+        case Opt::Display:
+            err = Ranged(o, value, 0, kDisplayLast,
+                         "a display number from 0 to " + std::to_string(kDisplayLast), n);
+            if (err.empty())
+                opts.display = static_cast<int>(n);
+            break;
+        case Opt::Scaling:
+            if (std::optional<Scaling> mode = ParseScaling(value))
+                SetScaling(*mode);
+            else
+                return Fail("option '--scaling' needs sharp, integer or nearest, got '" +
+                            std::string(value) + "'");
             break;
         case Opt::Frames:
             err = Ranged(o, value, 0, std::numeric_limits<uint64_t>::max(), "a number >= 0", n);
@@ -228,10 +262,17 @@ struct Parser {
         case Opt::Terminal:
         case Opt::Fullscreen:
         case Opt::IntegerScale:
+        case Opt::Crt:
+        case Opt::NoSettings:
         case Opt::Help:
         case Opt::Version: break;
         }
         return err;
+    }
+
+    void SetScaling(Scaling mode) {
+        opts.scaling = mode;
+        opts.integerScale = mode == Scaling::Integer;
     }
 
     void SetFlag(Opt id) {
@@ -239,7 +280,9 @@ struct Parser {
         case Opt::Headless: opts.headless = true; break;
         case Opt::Terminal: opts.terminal = true; break;
         case Opt::Fullscreen: opts.fullscreen = true; break;
-        case Opt::IntegerScale: opts.integerScale = true; break;
+        case Opt::IntegerScale: SetScaling(Scaling::Integer); break;
+        case Opt::Crt: opts.crt = true; break;
+        case Opt::NoSettings: opts.noSettings = true; break;
         case Opt::Help: opts.help = true; break;
         case Opt::Version: opts.version = true; break;
         default: break;
@@ -354,14 +397,22 @@ std::string WindowKeysHelp(Program kind) {
     return text;
 }
 
-std::string FilesHelp() {
-    return "Settings (setup's TAC.CFG) go to your own folder, $XDG_DATA_HOME/orvelande, which is\n"
-           "read before the content pack (a --data folder you can write takes them instead);\n"
-           "screenshots (F12) to Screenshots in your pictures folder, else to screenshots in\n"
-           "your own folder. Here:\n"
-           "  settings     " +
-           UserDataFolder(std::getenv).string() + "\n  screenshots  " +
-           ScreenshotFolder(std::getenv).string() + "\n";
+std::string FilesHelp(Program kind) {
+    std::string text =
+        "Settings (setup's TAC.CFG) go to your own folder, $XDG_DATA_HOME/orvelande, which is\n"
+        "read before the content pack (a --data folder you can write takes them instead);\n"
+        "screenshots (F12) to Screenshots in your pictures folder, else to screenshots in\n"
+        "your own folder. Here:\n"
+        "  settings     " +
+        UserDataFolder(std::getenv).string() + "\n  screenshots  " +
+        ScreenshotFolder(std::getenv).string() + "\n";
+    if (kind == Program::Show86)
+        text += "The viewer's own settings, kept when you change them in the window and read at\n"
+                "start (the command line wins for its run; --no-settings: none), are in\n"
+                "  " +
+                ViewerSettingsPath(std::getenv).string() +
+                "\none \"key = value\" a line ('#' begins a comment):\n" + ViewerSettingsKeysHelp();
+    return text;
 }
 
 std::string TerminalKeysHelp(Program kind) {
@@ -404,13 +455,13 @@ std::string HostUsage(std::string_view program, Program kind) {
                "script none can come (\"10 key Space\", then \"type 1\" and so on, a line a "
                "question).\n"
                "-h and -? show this help too.\n" +
-               FilesHelp() + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
+               FilesHelp(kind) + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
     text += "A pipe or a device named as an output is written into, never replaced; '-' is\n"
             "stdout. SIGINT and SIGTERM end a headless run with every output finished.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
-    text += FilesHelp();
+    text += FilesHelp(kind);
     text += WindowKeysHelp(kind);
     text += TerminalKeysHelp(kind);
     return text;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/frontends/frame_scaler.h"
+
 namespace host {
 
 // One "--shot N:FILE" request: write displayed frame N to the PNG file FILE.
@@ -24,6 +26,11 @@ struct ShotRequest {
 
     bool operator==(const ShotRequest&) const = default;
 };
+
+// --audio-buffer N and the settings file's audio_buffer: the sound device's buffer in frames.
+inline constexpr int kAudioBufferFewest = 64, kAudioBufferMost = 8192;
+// --display N and the settings file's display: 0 is the first display.
+inline constexpr int kDisplayLast = 63;
 
 // The two programs of the host.
 enum class Program { Show86, Setup };
@@ -46,7 +53,11 @@ struct HostOptions {
     std::optional<int> part;               // --part N, 1..15
     std::optional<std::string> saveScript; // --save-script FILE (window)
     std::optional<int> audioBuffer;        // --audio-buffer N, sound device buffer in frames
-    bool integerScale = false;             // --integer-scale
+    std::optional<Scaling> scaling;        // --scaling MODE (--integer-scale: integer)
+    bool integerScale = false;             // scaling is Integer: the window's old reading of it
+    bool crt = false;                      // --crt
+    std::optional<int> display;            // --display N, 0..kDisplayLast
+    bool noSettings = false;               // --no-settings
     std::optional<std::string> presentLog; // --present-log FILE (window)
     bool help = false;                     // --help
     bool version = false;                  // --version
@@ -106,8 +117,9 @@ inline constexpr WindowKey kWindowKeys[] = {
 // "Keys in the window:" and one line per key of `kind`'s.
 std::string WindowKeysHelp(Program kind = Program::Show86);
 
-// Where the programs' settings and the window's screenshots go, as found for this user.
-std::string FilesHelp();
+// Where the programs' settings and the window's screenshots go, as found for this user; for
+// show86 also the viewer's settings file and its keys.
+std::string FilesHelp(Program kind = Program::Show86);
 
 // What the terminal host does with the keys, for --help.
 std::string TerminalKeysHelp(Program kind = Program::Show86);

@@ -60,10 +60,17 @@ fs::path UserDataFolder(const EnvReader& env) {
     return Home(env) / ".local" / "share" / "orvelande";
 }
 
+fs::path ConfigHome(const EnvReader& env) {
+    const std::optional<fs::path> config = FromEnv(env, "XDG_CONFIG_HOME");
+    if (config && config->is_absolute())
+        return *config;
+    return Home(env) / ".config";
+}
+
 fs::path ScreenshotFolder(const EnvReader& env) {
     const fs::path home = Home(env);
-    const fs::path config = FromEnv(env, "XDG_CONFIG_HOME").value_or(home / ".config");
-    std::optional<fs::path> pictures = PicturesFromUserDirs(config / "user-dirs.dirs", home);
+    std::optional<fs::path> pictures =
+        PicturesFromUserDirs(ConfigHome(env) / "user-dirs.dirs", home);
     if (!pictures)
         pictures = FromEnv(env, "XDG_PICTURES_DIR");
     std::error_code ec;

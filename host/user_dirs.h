@@ -17,8 +17,12 @@ using EnvReader = std::function<const char*(const char*)>;
 // ~/.local/share/orvelande ($HOME, else the home folder of the user's account).
 std::filesystem::path UserDataFolder(const EnvReader& env);
 
+// The user's configuration folder: $XDG_CONFIG_HOME, taken only when it is an absolute path,
+// else ~/.config.
+std::filesystem::path ConfigHome(const EnvReader& env);
+
 // Where screenshots go: "Screenshots" in the user's pictures folder (XDG_PICTURES_DIR, from
-// user-dirs.dirs in $XDG_CONFIG_HOME or ~/.config, else from the environment), or, when there
+// user-dirs.dirs in ConfigHome, else from the environment), or, when there
 // is none (unset, or set to the home folder itself, as xdg-user-dirs does for a folder it has
 // turned off), "screenshots" in UserDataFolder.
 std::filesystem::path ScreenshotFolder(const EnvReader& env);

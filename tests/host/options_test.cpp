@@ -150,6 +150,42 @@ TEST(HostOptions, ShortHelpAndWindowOptions) {
         EXPECT_NE(usage.find("  " + std::string(k.keys) + " "), std::string::npos) << k.keys;
 }
 
+// The viewer's options: --integer-scale is --scaling integer, and whichever comes last wins.
+TEST(HostOptions, ScalingCrtDisplayAndSettings) {
+    HostOptions o = ParseOk(Words("--scaling nearest --crt --display 1 --no-settings"));
+    EXPECT_EQ(o.scaling, Scaling::Nearest);
+    EXPECT_FALSE(o.integerScale);
+    EXPECT_TRUE(o.crt);
+    EXPECT_EQ(o.display, 1);
+    EXPECT_TRUE(o.noSettings);
+    o = ParseOk({"--integer-scale"});
+    EXPECT_EQ(o.scaling, Scaling::Integer);
+    EXPECT_TRUE(o.integerScale);
+    EXPECT_EQ(ParseOk({"--scaling=integer"}), o);
+    o = ParseOk({"--integer-scale", "--scaling", "sharp"});
+    EXPECT_EQ(o.scaling, Scaling::Sharp);
+    EXPECT_FALSE(o.integerScale);
+    EXPECT_EQ(ParseOk({}).scaling, std::nullopt);
+    EXPECT_EQ(ParseOk({"--display", "63"}).display, 63);
+    EXPECT_EQ(ParseHostOptions("show86", {"--scaling", "smooth"}).error,
+              "show86: option '--scaling' needs sharp, integer or nearest, got 'smooth'");
+    EXPECT_EQ(ParseHostOptions("show86", {"--display", "64"}).error,
+              "show86: option '--display' needs a display number from 0 to 63, got '64'");
+    EXPECT_EQ(ParseHostOptions("show86", {"--crt=on"}).error,
+              "show86: option '--crt' takes no value");
+    // setup's window scales and shows as show86's does, but keeps no viewer settings.
+    const ParseResult setup =
+        ParseHostOptions("setup", Words("--scaling integer --crt --display 0"), Program::Setup);
+    EXPECT_EQ(setup.error, "");
+    EXPECT_EQ(setup.opts.scaling, Scaling::Integer);
+    EXPECT_EQ(ParseHostOptions("setup", {"--no-settings"}, Program::Setup).error,
+              "setup: option '--no-settings' is show86's, not setup's (try --help)");
+    // show86's help names the settings file and its keys; setup's does not.
+    EXPECT_NE(HostUsage("show86").find("/orvelande/show86.conf\n"), std::string::npos);
+    EXPECT_NE(HostUsage("show86").find("\n  crt = true|false "), std::string::npos);
+    EXPECT_EQ(HostUsage("setup", Program::Setup).find("show86.conf"), std::string::npos);
+}
+
 TEST(HostOptions, RecordTargetKind) {
     EXPECT_TRUE(RecordTargetIsVideo("out.mp4"));
     EXPECT_TRUE(RecordTargetIsVideo("dir/OUT.MKV"));
@@ -166,7 +202,8 @@ TEST(HostOptions, UsageHasOneLinePerOption) {
         "--frames N",       "--shot N:FILE",    "--record DIR",       "--wav FILE",
         "--text-dump FILE", "--frame-log FILE", "--frame-log-step N", "--fullscreen",
         "--scale N",        "--seed N",         "--part N",           "--save-script FILE",
-        "--audio-buffer N", "--integer-scale",  "--present-log FILE", "--help",
+        "--audio-buffer N", "--scaling MODE",   "--integer-scale",    "--crt",
+        "--display N",      "--no-settings",    "--present-log FILE", "--help",
         "--version"};
     std::istringstream lines(usage);
     std::vector<std::string> optionLines;
