@@ -115,9 +115,9 @@ struct FrontEndOption {
     bool window, terminal; // the front ends that use it; a headless run uses none of these
 };
 constexpr FrontEndOption kFrontEndOptions[] = {
-    {Opt::Fullscreen, true, false},   {Opt::Scale, true, false},
-    {Opt::IntegerScale, true, false}, {Opt::AudioBuffer, true, false},
-    {Opt::PresentLog, true, false},   {Opt::SaveScript, true, true},
+    {Opt::Fullscreen, true, false},  {Opt::Scale, true, false},      {Opt::Scaling, true, false},
+    {Opt::Crt, true, false},         {Opt::Display, true, false},    {Opt::NoSettings, true, false},
+    {Opt::AudioBuffer, true, false}, {Opt::PresentLog, true, false}, {Opt::SaveScript, true, true},
 };
 
 // Whether `options` gives option `id`.
@@ -125,7 +125,10 @@ bool Given(const HostOptions& o, Opt id) {
     switch (id) {
     case Opt::Fullscreen: return o.fullscreen;
     case Opt::Scale: return o.scale.has_value();
-    case Opt::IntegerScale: return o.integerScale;
+    case Opt::Scaling: return o.scaling.has_value(); // --integer-scale too
+    case Opt::Crt: return o.crt;
+    case Opt::Display: return o.display.has_value();
+    case Opt::NoSettings: return o.noSettings;
     case Opt::AudioBuffer: return o.audioBuffer.has_value();
     case Opt::PresentLog: return o.presentLog.has_value();
     case Opt::SaveScript: return o.saveScript.has_value();
