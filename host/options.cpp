@@ -20,6 +20,7 @@ enum class Opt {
     Frames,
     Shot,
     Record,
+    Overwrite,
     Wav,
     TextDump,
     FrameLog,
@@ -65,8 +66,12 @@ constexpr OptionInfo kOptions[] = {
     {"shot", "N:FILE", "write displayed frame N as a PNG (repeatable)", Opt::Shot},
     {"record", "DIR",
      "write every displayed frame as a numbered PNG and the audio as audio.wav (or a .mp4/.mkv "
-     "file through ffmpeg)",
+     "file through ffmpeg); a folder that holds an earlier recording is refused",
      Opt::Record},
+    {"overwrite", "",
+     "with --record DIR, first remove the frames and audio.wav of an earlier recording there "
+     "(nothing else)",
+     Opt::Overwrite},
     {"wav", "FILE",
      "write the mixed audio as a 16-bit stereo WAV; '-' streams it to stdout (the program's "
      "own text then goes to stderr)",
@@ -139,9 +144,9 @@ bool Given(const HostOptions& o, Opt id) {
 // The options of show86 alone: setup plays no sound, runs no part and draws no random numbers,
 // and a recording or a saved script of its dialogue would keep nothing a --script does not.
 // The viewer's settings file is show86's as well: setup's window reads and keeps none.
-constexpr Opt kShow86Only[] = {Opt::Record,     Opt::Wav,       Opt::FrameLog,   Opt::FrameLogStep,
-                               Opt::Seed,       Opt::Part,      Opt::SaveScript, Opt::AudioBuffer,
-                               Opt::PresentLog, Opt::NoSettings};
+constexpr Opt kShow86Only[] = {Opt::Record,       Opt::Overwrite,  Opt::Wav,       Opt::FrameLog,
+                               Opt::FrameLogStep, Opt::Seed,       Opt::Part,      Opt::SaveScript,
+                               Opt::AudioBuffer,  Opt::PresentLog, Opt::NoSettings};
 
 bool Takes(Program kind, Opt id) {
     return kind == Program::Show86 ||
@@ -266,6 +271,7 @@ struct Parser {
         case Opt::Fullscreen:
         case Opt::IntegerScale:
         case Opt::Crt:
+        case Opt::Overwrite:
         case Opt::NoSettings:
         case Opt::Help:
         case Opt::Version: break;
@@ -285,6 +291,7 @@ struct Parser {
         case Opt::Fullscreen: opts.fullscreen = true; break;
         case Opt::IntegerScale: SetScaling(Scaling::Integer); break;
         case Opt::Crt: opts.crt = true; break;
+        case Opt::Overwrite: opts.overwrite = true; break;
         case Opt::NoSettings: opts.noSettings = true; break;
         case Opt::Help: opts.help = true; break;
         case Opt::Version: opts.version = true; break;

@@ -43,6 +43,7 @@ struct HostOptions {
     std::optional<uint64_t> frames;        // --frames N
     std::vector<ShotRequest> shots;        // --shot N:FILE, in command-line order
     std::optional<std::string> record;     // --record DIR | FILE.mp4 | FILE.mkv
+    bool overwrite = false;                // --overwrite: an earlier recording in DIR goes
     std::optional<std::string> wav;        // --wav FILE
     std::optional<std::string> textDump;   // --text-dump FILE
     std::optional<std::string> frameLog;   // --frame-log FILE

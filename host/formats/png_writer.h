@@ -10,10 +10,10 @@
 namespace host {
 
 // Writes width x height pixels (row-major, 0xAARRGGBB; alpha is ignored) as an 8-bit RGB PNG.
-// A new name or a regular file is written as path + ".tmp" first and renamed to path only when
-// complete, so a failed write leaves no partial file behind; a pipe, a device or "-" (standard
-// output) is written into directly (host/output_file.h). On failure returns false and, if error is
-// not null, sets it to a one-line reason.
+// A new name or a regular file is written into a temporary of its own first and renamed to path
+// only when complete, so a failed write leaves no partial file behind; a pipe, a device or "-"
+// (standard output) is written into directly (host/outputs/output_file.h). On failure returns false
+// and, if error is not null, sets it to a one-line reason.
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
               std::string* error);
 

@@ -16,7 +16,9 @@ public:
         if (!file_.Open(path_, "the frame log", error))
             return false;
         file_.Write(kFrameLogHeader, sizeof kFrameLogHeader - 1);
-        return true;
+        file_.Flush(); // the first line at once: a place that takes nothing fails now
+        *error = file_.Fault();
+        return error->empty();
     }
     bool WantsSound() const override { return true; }
     void Sound(const int16_t* interleaved, size_t frames) override {

@@ -33,6 +33,7 @@ struct OutputTarget {
     std::string what; // "the WAV", "shot", "the frame log" ...: for messages
     std::string path;
     enum class Kind { File, Folder, Video } kind = Kind::File;
+    bool overwrite = false; // a Folder whose earlier recording may go
 };
 
 class Output {

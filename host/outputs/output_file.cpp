@@ -27,6 +27,15 @@ std::string FolderProblem(const fs::path& path) {
 
 } // namespace
 
+// ".NAME.orv-tmp-PID" beside NAME: hidden, named for what it becomes, and this process's own, so
+// that two runs writing the same name at once each complete a file of their own (the last
+// rename wins) and never write into each other's.
+std::string TemporaryName(const std::string& path) {
+    const fs::path p(path);
+    const std::string name = "." + p.filename().string() + ".orv-tmp-" + std::to_string(getpid());
+    return p.has_parent_path() ? (p.parent_path() / name).string() : name;
+}
+
 OutputWay HowToWrite(const std::string& path) {
     if (path == "-")
         return OutputWay::StandardOutput;
@@ -46,7 +55,7 @@ std::string OutputProblem(const std::string& path) {
         return FolderProblem(path);
     }
     if (S_ISREG(st.st_mode))
-        return FolderProblem(path); // NAME.tmp is made beside it
+        return FolderProblem(path); // its temporary is made beside it
     if (S_ISLNK(st.st_mode)) {
         struct stat target {};
         if (stat(path.c_str(), &target) != 0) {
@@ -76,7 +85,7 @@ bool IsStandardOutput(const std::string& path) {
 
 std::string OpenName(const std::string& path, OutputWay way) {
     switch (way) {
-    case OutputWay::Replace: return path + ".tmp";
+    case OutputWay::Replace: return TemporaryName(path);
     case OutputWay::Into: return path;
     case OutputWay::StandardOutput: break;
     }
@@ -151,6 +160,15 @@ void OutputStream::Write(const char* bytes, size_t length) {
         return;
     errno = 0;
     if (std::fwrite(bytes, 1, length, file_) != length)
+        fault_ = "cannot write " + what_ + " '" + path_ + "'" +
+                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+}
+
+void OutputStream::Flush() {
+    if (!file_ || !fault_.empty())
+        return;
+    errno = 0;
+    if (std::fflush(file_) != 0)
         fault_ = "cannot write " + what_ + " '" + path_ + "'" +
                  (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
 }

@@ -1,8 +1,9 @@
 // Where an output named on the command line (--wav, --shot, --text-dump, --save-script) goes,
 // and how it is written there.
 //
-// A new name or a regular file is written whole to NAME.tmp beside it and renamed over NAME
-// once complete, so that a failed or interrupted write never leaves half a file at NAME.
+// A new name or a regular file is written whole to a temporary of this process's own beside it
+// (TemporaryName) and renamed over NAME once complete, so that a failed or interrupted write
+// never leaves half a file at NAME and two runs writing NAME at once never mix their bytes.
 // Anything else that is there already (a named pipe, a device, a symbolic link, a socket) is
 // written into as it stands, as the shell's ">" would, and never replaced or removed. "-" is
 // standard output.
@@ -18,12 +19,15 @@
 namespace host {
 
 enum class OutputWay {
-    Replace,        // NAME.tmp, renamed over NAME when complete
+    Replace,        // a temporary beside NAME, renamed over NAME when complete
     Into,           // opened and written as it stands
     StandardOutput, // "-"
 };
 
 OutputWay HowToWrite(const std::string& path);
+
+// The temporary that stands for NAME while it is written: ".NAME.orv-tmp-PID" in its folder.
+std::string TemporaryName(const std::string& path);
 
 // Checked before the run starts, so that a run never ends with its output missing: empty when
 // path can be written, else a short reason ("its folder does not exist", "it is a folder",
@@ -35,7 +39,7 @@ std::string OutputProblem(const std::string& path);
 // text and data meeting there harm nothing that is kept).
 bool IsStandardOutput(const std::string& path);
 
-// The name to open for writing: NAME.tmp or NAME itself; "/dev/stdout" for "-", in messages
+// The name to open for writing: the temporary or NAME itself; "/dev/stdout" for "-", in messages
 // (standard output itself is written through its descriptor, whatever it is).
 std::string OpenName(const std::string& path, OutputWay way);
 
@@ -43,8 +47,8 @@ std::string OpenName(const std::string& path, OutputWay way);
 // device; not a pipe, a terminal or a socket).
 bool IsSeekable(int fd);
 
-// Finishes a write: for OutputWay::Replace, renames NAME.tmp to NAME when ok, else removes
-// NAME.tmp; nothing for the other ways. False, with a reason in *error, when the rename fails.
+// Finishes a write: for OutputWay::Replace, renames the temporary to NAME when ok, else removes
+// it; nothing for the other ways. False, with a reason in *error, when the rename fails.
 bool FinishOutput(const std::string& path, OutputWay way, bool ok, std::string* error);
 
 // Writes text to path whole. False with a one-line message on failure.
@@ -64,6 +68,8 @@ public:
     bool Open(const std::string& path, const std::string& what, std::string* error);
     bool IsOpen() const { return file_ != nullptr; }
     void Write(const char* bytes, size_t length);
+    // Hands what was written to the file now (a probe at start: /dev/full fails here).
+    void Flush();
     // Non-empty once a write failed: "cannot write the frame log 'X': No space left on device".
     const std::string& Fault() const { return fault_; }
     bool Close(std::string* error);

@@ -5,6 +5,7 @@
 #include "host/host_build.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,11 +44,20 @@ struct Outputs {
 // Every output of `options`, in a fixed order; the saved script reads `feed`'s log at the end.
 Outputs MakeOutputs(const HostOptions& options, const InputFeed& feed);
 
+// What the run reads, which no output may write over: the script, and the folders the demo
+// reads its files from (the content pack, the user's own folder).
+struct RunInputs {
+    std::optional<std::string> script;
+    std::vector<std::string> folders;
+};
+
 // Before anything is written: every target can be written (its folder exists and takes files,
-// it is not a folder), at most one of them is standard output. False with a one-line message.
-// *console becomes stderr when an output is standard output, so that the program's text does
-// not meet it.
-bool CheckOutputs(const OutputList& outputs, std::ostream** console, std::string* error);
+// it is not a folder); no two outputs write the same file, none writes what the run reads or a
+// file a recording folder gets; a recording folder holds no earlier recording; at most one
+// output is standard output. False with a one-line message. *console becomes stderr when an
+// output is standard output, so that the program's text does not meet it.
+bool CheckOutputs(const OutputList& outputs, const RunInputs& inputs, std::ostream** console,
+                  std::string* error);
 
 // Starts each output in turn; when one fails, those started are abandoned and nothing is left.
 bool StartOutputs(OutputList& outputs, std::string* error);
@@ -57,7 +67,8 @@ bool StartOutputs(OutputList& outputs, std::string* error);
 std::unique_ptr<Output> MakeShots(std::vector<ShotRequest> shots);
 std::unique_ptr<Output> MakeWav(std::string path);
 std::unique_ptr<Output> MakeFrameLog(std::string path, uint64_t step);
-std::unique_ptr<Output> MakeRecording(std::string target); // a folder, or a .mp4/.mkv video
+// A folder (`overwrite`: an earlier recording in it is removed first), or a .mp4/.mkv video.
+std::unique_ptr<Output> MakeRecording(std::string target, bool overwrite = false);
 std::unique_ptr<Output> MakeTextDump(std::string path);
 std::unique_ptr<Output> MakeSavedScript(std::string path, const InputFeed& feed, ScriptStart start);
 

@@ -14,7 +14,9 @@ bool PresentLogOutput::Start(std::string* error) {
     if (!file_.Open(path_, "the present log", error))
         return false;
     file_.Write(kPresentLogHeader, sizeof kPresentLogHeader - 1);
-    return true;
+    file_.Flush(); // the first line at once: a place that takes nothing fails now
+    *error = file_.Fault();
+    return error->empty();
 }
 
 void PresentLogOutput::Opened(const PresentLogStart& start) {

@@ -3,8 +3,11 @@
 // name is refused rather than guessed at: the video is H.264 with AAC sound, which MP4 and
 // Matroska hold as every player expects, and a container that does not take them would fail
 // only after the whole run had been spent.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 #include "host/formats/png_writer.h"
@@ -18,6 +21,12 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+
+} // namespace
+
+bool RecordingWrites(const std::string& name);
+
+namespace {
 
 // "x.avi", "clip.webm": a name that ends in an extension names a file, not a folder of frames.
 bool NamesAFile(const std::string& path) {
@@ -54,13 +63,16 @@ private:
 
 class FrameFolder final : public Output {
 public:
-    explicit FrameFolder(std::string folder) : folder_(std::move(folder)) {}
+    FrameFolder(std::string folder, bool overwrite)
+        : folder_(std::move(folder)), overwrite_(overwrite) {}
 
     std::vector<OutputTarget> Targets() const override {
-        return {{"record into", folder_, OutputTarget::Kind::Folder}};
+        return {{"record into", folder_, OutputTarget::Kind::Folder, overwrite_}};
     }
     bool Start(std::string* error) override {
         std::error_code ec;
+        if (overwrite_ && !RemoveEarlierRecording(error))
+            return false;
         fs::create_directories(folder_, ec);
         if (ec || !fs::is_directory(folder_, ec)) {
             *error =
@@ -105,25 +117,66 @@ public:
     }
 
 private:
+    // The frames and the sound of an earlier recording, and nothing else of the folder's.
+    bool RemoveEarlierRecording(std::string* error) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+            if (!RecordingWrites(entry.path().filename().string()))
+                continue;
+            if (!fs::remove(entry.path(), ec) && ec) {
+                *error = "cannot remove '" + entry.path().string() + "': " + ec.message();
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string folder_;
+    bool overwrite_;
     WavWriter audio_;
     std::string fault_;
 };
 
 } // namespace
 
-std::unique_ptr<Output> MakeRecording(std::string target) {
+std::unique_ptr<Output> MakeRecording(std::string target, bool overwrite) {
     if (RecordTargetIsVideo(target))
         return std::make_unique<VideoRecording>(std::move(target));
-    return std::make_unique<FrameFolder>(std::move(target));
+    return std::make_unique<FrameFolder>(std::move(target), overwrite);
 }
 
-// The checks of a folder to record into, before the run: see CheckOutputs (outputs.cpp).
-std::string RecordFolderProblem(const std::string& folder) {
+// The names a recording into a folder writes there: frame-NNNNNN.png (six digits or more)
+// and audio.wav.
+bool RecordingWrites(const std::string& name) {
+    if (name == "audio.wav")
+        return true;
+    constexpr std::string_view kPrefix = "frame-", kSuffix = ".png";
+    if (name.size() < kPrefix.size() + 6 + kSuffix.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kSuffix))
+        return false;
+    const std::string digits =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// The checks of a folder to record into, before the run: see CheckOutputs (outputs.cpp). A
+// folder that holds frames of an earlier recording is refused: a shorter run would leave the
+// old run's last frames beside its own.
+std::string RecordFolderProblem(const std::string& folder, bool overwrite) {
     std::error_code ec;
     if (folder == "-" || (!fs::is_directory(folder, ec) && NamesAFile(folder)))
         return "a video is written as .mp4 or .mkv; for PNG frames and audio.wav name a "
                "folder (with a trailing '/' if its name has a dot)";
+    if (overwrite)
+        return {};
+    size_t earlier = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        earlier += RecordingWrites(entry.path().filename().string()) ? 1 : 0;
+    if (earlier > 0)
+        return "it holds an earlier recording (" + std::to_string(earlier) +
+               " frames and sound files): name a new or empty folder, or give --overwrite to "
+               "remove them first";
     return {};
 }
 

@@ -14,7 +14,8 @@ public:
         : path_(std::move(path)), feed_(feed), start_(std::move(start)) {}
 
     std::vector<OutputTarget> Targets() const override { return {{"save the script", path_}}; }
-    bool Start(std::string*) override { return true; }
+    // Its place is taken at start (its temporary made), the script written at the end.
+    bool Start(std::string* error) override { return file_.Open(path_, "the script", error); }
     void Frame(uint64_t number, Picture&) override {
         last_ = number;
         displayed_ = true;
@@ -23,14 +24,17 @@ public:
         std::optional<uint64_t> end;
         if (displayed_)
             end = last_;
-        return WriteTextOutput(path_, ScriptText(feed_.Log(), start_, end), error);
+        const std::string text = ScriptText(feed_.Log(), start_, end);
+        file_.Write(text.data(), text.size());
+        return file_.Close(error);
     }
-    void Abandon() override {}
+    void Abandon() override { file_.Abandon(); }
 
 private:
     std::string path_;
     const InputFeed& feed_;
     ScriptStart start_;
+    OutputStream file_;
     uint64_t last_ = 0;
     bool displayed_ = false;
 };

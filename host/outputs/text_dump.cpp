@@ -12,14 +12,18 @@ public:
     explicit TextDump(std::string path) : path_(std::move(path)) {}
 
     std::vector<OutputTarget> Targets() const override { return {{"write text dump", path_}}; }
-    bool Start(std::string*) override { return true; }
+    // Its place is taken at start (its temporary made), its text written at the end.
+    bool Start(std::string* error) override { return file_.Open(path_, "text dump", error); }
     bool Finish(std::string* error) override {
-        return WriteTextOutput(path_, pc::TextPageUtf8(), error);
+        const std::string text = pc::TextPageUtf8();
+        file_.Write(text.data(), text.size());
+        return file_.Close(error);
     }
-    void Abandon() override {}
+    void Abandon() override { file_.Abandon(); }
 
 private:
     std::string path_;
+    OutputStream file_;
 };
 
 } // namespace

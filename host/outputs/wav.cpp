@@ -1,4 +1,8 @@
 // --wav FILE: the mixed sound as a 16-bit stereo WAV at the mixer's rate.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "host/formats/wav_writer.h"
 #include "host/outputs/outputs.h"
 #include "platform/host_link.h"
@@ -12,7 +16,18 @@ public:
     explicit Wav(std::string path) : path_(std::move(path)) {}
 
     std::vector<OutputTarget> Targets() const override { return {{"write the WAV", path_}}; }
-    bool Start(std::string* error) override { return writer_.Open(path_, pc::kMixRate, error); }
+    bool Start(std::string* error) override {
+        if (!writer_.Open(path_, pc::kMixRate, error))
+            return false;
+        // The header at once: a place that takes nothing (a full disk, /dev/full) fails now,
+        // not at the end of the run.
+        if (std::fflush(writer_.file) != 0) {
+            *error = "cannot write the WAV '" + path_ + "': " + std::strerror(errno);
+            Abandon();
+            return false;
+        }
+        return true;
+    }
     bool WantsSound() const override { return true; }
     void Sound(const int16_t* interleaved, size_t frames) override {
         writer_.Write(interleaved, frames);

@@ -41,6 +41,7 @@ struct Invocation {
     HostOptions options;
     std::vector<ScriptEvent> script;
     std::string dataDir;
+    std::filesystem::path userDir; // the upper of the two DOS layers: see ReadCommandLine
     FrontEndKind frontEnd = FrontEndKind::None;
 };
 
@@ -134,6 +135,11 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Invocation& run) {
     if (options.saveScript && !options.seed)
         options.seed = ClockSeed();
     run.dataDir = options.data ? *options.data : DefaultDataDir();
+    // The DOS directory: the content pack below, the user's own folder above it, where the
+    // settings the programs write go; a --data folder the user can write is both.
+    const bool dataIsTheUsers =
+        options.data && ::faccessat(AT_FDCWD, run.dataDir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    run.userDir = dataIsTheUsers ? std::filesystem::path(run.dataDir) : UserDataFolder(std::getenv);
     std::error_code ec;
     std::string problem = std::filesystem::is_directory(run.dataDir, ec)
                               ? ChooseFrontEnd(run)
@@ -186,12 +192,7 @@ void PowerOnMachine(const Invocation& run, RunLoop& loop) {
     pc::MachineConfig config;
     config.randomizeSeed = run.options.seed;
     pc::PowerOn(config, &loop);
-    // The DOS directory: the content pack below, the user's own folder above it, where the
-    // settings the programs write go; a --data folder the user can write is both.
-    const bool dataIsTheUsers = run.options.data && ::faccessat(AT_FDCWD, run.dataDir.c_str(),
-                                                                W_OK | X_OK, AT_EACCESS) == 0;
-    pc::SetCurrentDirectory(run.dataDir, dataIsTheUsers ? std::filesystem::path(run.dataDir)
-                                                        : UserDataFolder(std::getenv));
+    pc::SetCurrentDirectory(run.dataDir, run.userDir);
     std::string tail;
     for (const std::string& arg : run.options.dosArgs)
         tail += (tail.empty() ? "" : " ") + arg;
@@ -211,7 +212,9 @@ int HostMain(int argc, char** argv, const char* programName,
     Outputs outputs = MakeOutputs(run.options, feed);
     std::ostream* console = &std::cout;
     std::string error;
-    if (!CheckOutputs(outputs.list, &console, &error) || !StartOutputs(outputs.list, &error)) {
+    const RunInputs inputs{run.options.script, {run.dataDir, run.userDir.string()}};
+    if (!CheckOutputs(outputs.list, inputs, &console, &error) ||
+        !StartOutputs(outputs.list, &error)) {
         std::cerr << programName << ": " << error << '\n';
         return 2;
     }

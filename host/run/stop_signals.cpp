@@ -38,6 +38,9 @@ void InstallStopSignals() {
     action.sa_flags = SA_RESTART;
     for (const int signal : kStopSignals)
         sigaction(signal, &action, nullptr);
+    // A write into a pipe whose reader is gone is that output's failure, told and handled as
+    // such (the other outputs finished), not the process's silent end.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int StopSignal() { return gStopSignal; }

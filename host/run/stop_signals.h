@@ -2,7 +2,8 @@
 // connection gone) and SIGQUIT. The first one asks the run to end at the next frame hand-off,
 // as --frames does, with every output finished and the exit code 128 + the signal's number; a
 // second one ends the process at once, as the signal would have without the handler, after
-// the front end's emergency restore (the terminal given back).
+// the front end's emergency restore (the terminal given back). SIGPIPE is ignored: a write into
+// a pipe whose reader is gone fails, and that output says so.
 #pragma once
 
 #include "host/host_build.h"

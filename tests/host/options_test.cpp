@@ -197,14 +197,15 @@ TEST(HostOptions, RecordTargetKind) {
 TEST(HostOptions, UsageHasOneLinePerOption) {
     std::string usage = HostUsage("show86");
     EXPECT_NE(usage.find("show86"), std::string::npos);
-    const char* options[] = {
-        "--data DIR",       "--headless",       "--terminal",         "--script FILE",
-        "--frames N",       "--shot N:FILE",    "--record DIR",       "--wav FILE",
-        "--text-dump FILE", "--frame-log FILE", "--frame-log-step N", "--fullscreen",
-        "--scale N",        "--seed N",         "--part N",           "--save-script FILE",
-        "--audio-buffer N", "--scaling MODE",   "--integer-scale",    "--crt",
-        "--display N",      "--no-settings",    "--present-log FILE", "--help",
-        "--version"};
+    const char* options[] = {"--data DIR",       "--headless",         "--terminal",
+                             "--script FILE",    "--frames N",         "--shot N:FILE",
+                             "--record DIR",     "--overwrite",        "--wav FILE",
+                             "--text-dump FILE", "--frame-log FILE",   "--frame-log-step N",
+                             "--fullscreen",     "--scale N",          "--seed N",
+                             "--part N",         "--save-script FILE", "--audio-buffer N",
+                             "--scaling MODE",   "--integer-scale",    "--crt",
+                             "--display N",      "--no-settings",      "--present-log FILE",
+                             "--help",           "--version"};
     std::istringstream lines(usage);
     std::vector<std::string> optionLines;
     for (std::string line; std::getline(lines, line);) {

@@ -1,4 +1,5 @@
 #include "host/formats/png_writer.h"
+#include "host/outputs/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_F(PngFile, RoundTripKeepsColoursAndDropsAlpha) {
     const std::string path = PathOf("frame.png");
     std::string error;
     ASSERT_TRUE(WritePng(path, pixels.data(), w, h, &error)) << error;
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(path)));
 
     std::vector<uint32_t> got;
     int gw = 0, gh = 0;
@@ -76,7 +77,7 @@ TEST_F(PngFile, FailureLeavesNothingBehind) {
     error.clear();
     EXPECT_FALSE(WritePng(blocked, &pixel, 1, 1, &error));
     EXPECT_NE(error, "");
-    EXPECT_FALSE(fs::exists(blocked + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(blocked)));
     EXPECT_TRUE(fs::is_directory(blocked));
 
     // Nothing to write.
@@ -116,7 +117,7 @@ TEST_F(PngFile, APipeIsWrittenIntoAndKeptWhenTheWriteFails) {
     EXPECT_FALSE(WritePng(pipe, noise.data(), 640, 400, &error));
     gone.Finish();
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_FALSE(fs::exists(pipe + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(pipe)));
 }
 
 TEST_F(PngFile, ReadRejectsMissingAndNonPngFiles) {

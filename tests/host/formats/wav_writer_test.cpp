@@ -1,4 +1,5 @@
 #include "host/formats/wav_writer.h"
+#include "host/outputs/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(WavFile, AFileGetsItsSizesAndAPipeTheStreamingHeader) {
     ExpectSamples(read.str());
     EXPECT_EQ(Get32(read.str(), 4), 36u + 400u);
     EXPECT_EQ(Get32(read.str(), 40), 400u);
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(file)));
 
     // A pipe cannot be written at its start again: its sizes stay at the maximum, which
     // readers take as "to the end of the stream", and the pipe stays a pipe.
@@ -81,7 +82,7 @@ TEST_F(WavFile, AFileGetsItsSizesAndAPipeTheStreamingHeader) {
     EXPECT_EQ(Get32(streamed, 4), 0xFFFFFFFFu);
     EXPECT_EQ(Get32(streamed, 40), 0xFFFFFFFFu);
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_FALSE(fs::exists(pipe + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(pipe)));
 }
 
 TEST_F(WavFile, AFolderIsRefusedAtOpenAndNothingIsMade) {
@@ -92,7 +93,7 @@ TEST_F(WavFile, AFolderIsRefusedAtOpenAndNothingIsMade) {
     EXPECT_FALSE(wav.Open((dir / "no" / "a.wav").string(), 44100, &error));
     EXPECT_NE(error.find("its folder does not exist"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_FALSE(fs::exists(dir.string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(TemporaryName(dir.string())));
 }
 
 } // namespace

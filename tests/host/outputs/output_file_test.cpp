@@ -71,7 +71,7 @@ TEST_F(OutputFile, TextReplacesAFileWholeAndIsWrittenThroughALink) {
     std::stringstream read;
     read << std::ifstream(At("t.txt")).rdbuf();
     EXPECT_EQ(read.str(), "new\n");
-    EXPECT_FALSE(fs::exists(At("t.txt.tmp")));
+    EXPECT_FALSE(fs::exists(TemporaryName(At("t.txt"))));
 
     fs::create_symlink(dir / "t.txt", dir / "link");
     ASSERT_TRUE(WriteTextOutput(At("link"), "through\n", &error)) << error;

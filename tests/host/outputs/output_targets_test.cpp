@@ -3,6 +3,8 @@
 // every output when it is interrupted.
 #include <gtest/gtest.h>
 
+#include "host/outputs/output_file.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -97,7 +99,7 @@ TEST_F(OutputTargets, PipesAndDevicesAreWrittenIntoNeverReplaced) {
     const std::string audio = wav.Finish(), png = shot.Finish(), text = dump.Finish();
     for (const char* name : {"wav", "shot", "dump"}) {
         EXPECT_TRUE(fs::is_fifo(work / name)) << name;
-        EXPECT_FALSE(fs::exists(work / (std::string(name) + ".tmp"))) << name;
+        EXPECT_FALSE(fs::exists(host::TemporaryName((work / name).string()))) << name;
     }
     // 31 frames of sound, about 630 stereo frames each, behind a streaming header.
     ASSERT_GT(audio.size(), 44u);
@@ -255,7 +257,7 @@ TEST_F(OutputTargets, SigintAndSigtermEndTheRunWithEveryOutputFinished) {
 
         std::vector<fs::path> pngs;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+            EXPECT_EQ(entry.path().string().find(".orv-tmp-"), std::string::npos) << entry.path();
             if (entry.path().extension() == ".png")
                 pngs.push_back(entry.path());
         }
