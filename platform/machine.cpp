@@ -26,7 +26,6 @@ void PowerOn(const MachineConfig& config, Host* host) {
     ResetSound();
     ResetClock();
     m.frameDac = m.vga.dac;
-    m.frameMaxScan = m.vga.crtc[0x09];
     m.mickeysX = m.mickeysY = 0;
     m.mouseX = 320;
     m.mouseY = 100;
