@@ -280,6 +280,11 @@ void RenderPlanar(FrameImage& out, LinePalette& pal, int pixelsPerLine) {
 void RenderTextColours(uint32_t out[25][16]) {
     static LinePalette pal;
     const Machine& m = M();
+    if (ScreenOff()) {
+        for (int row = 0; row < 25; ++row)
+            std::fill(out[row], out[row] + 16, 0u);
+        return;
+    }
     pal.Start(m.frameDac);
     const int cellHeight = CellHeight();
     for (int row = 0; row < 25; ++row) {
@@ -292,6 +297,12 @@ void RenderTextColours(uint32_t out[25][16]) {
 void RenderFrame(FrameImage& out) {
     LinePalette pal; // on the stack: the picture's stores cannot reach it
     const Machine& m = M();
+    if (ScreenOff()) {
+        out.width = m.vga.mode == VideoMode::Text80 ? 720 : 640;
+        out.height = 400;
+        std::fill(out.pixels, out.pixels + out.width * out.height, 0xFF000000u);
+        return;
+    }
     pal.Start(m.frameDac);
     switch (m.vga.mode) {
     case VideoMode::Text80: RenderText(out, pal); break;

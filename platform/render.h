@@ -8,7 +8,8 @@
 // after the start moved away from it (a text screen made ready behind the blank page that its
 // slide comes through) shows only in a frame whose start shows it. Only the palette follows
 // the beam: DAC writes take effect from the scan line the beam was on when they were made, as
-// the raster effects change colours while the frame is drawn.
+// the raster effects change colours while the frame is drawn. With the screen off (sequencer
+// clocking mode bit 5, as the BIOS leaves it during a mode set) the frame is black.
 // - Mode 3: 720x400, 80x25 cells of 9x16 dots with CP437 glyphs, attribute colours through
 //   the attribute controller's palette into the DAC, blinking cursor and blink attribute.
 // - Mode 13h: 320x200, every pixel shown as 2x2 (640x400).

@@ -176,6 +176,28 @@ TEST_F(RenderTest, AFrameShowsTheDisplayStartWithTheMemoryItStoodWith) {
     EXPECT_EQ(Px(0, 0), 0xFFFFFFu);
 }
 
+// The BIOS turns the screen off while it sets a mode: a frame that ends meanwhile is black,
+// neither the old screen nor the new one, and its text page is blank.
+TEST_F(RenderTest, AFrameThatEndsDuringAModeSetIsBlack) {
+    pc::BiosWriteString("\xDB\xDB", 2, 0, 0, 0x0F);
+    RenderAt(1);
+    EXPECT_EQ(Px(0, 0), 0xFFFFFFu);
+    char page[2000];
+    uint8_t attributes[2000];
+    host.onFrame = [&](uint64_t n) {
+        if (n == 2) {
+            pc::RenderFrame(*frame);
+            pc::TextPage(reinterpret_cast<uint8_t*>(page), attributes);
+        }
+    };
+    pc::Advance(2 * pc::kFrameNs + 400 * pc::kLineNs - pc::Now()); // below frame 2's picture
+    pc::BiosSetMode(3);                                            // its retrace comes meanwhile
+    EXPECT_EQ(frame->width, 720);
+    EXPECT_TRUE(std::all_of(frame->pixels, frame->pixels + 720 * 400,
+                            [](uint32_t p) { return (p & 0xFFFFFF) == 0; }));
+    EXPECT_EQ(std::string(page, 2), "  ");
+}
+
 TEST_F(RenderTest, PlanarPixelsCombineTheFourPlanes) {
     pc::BiosSetMode(0x0D);
     pc::Out(0x3C4, 2);
