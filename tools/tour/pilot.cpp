@@ -17,13 +17,21 @@ namespace {
 
 class Pilot : public host::HeadlessHost {
 public:
-    Pilot(const host::HostOptions& options, std::vector<Target> targets)
-        : HeadlessHost(options, "show86"), targets_(std::move(targets)) {}
+    Pilot(const host::HostOptions& options, std::vector<Target> targets, const Watcher& watcher)
+        : HeadlessHost(options, "show86"), targets_(std::move(targets)), watcher_(watcher) {}
     std::ostringstream script;
     int zonesClicked = 0;
 
+    void Stdout(std::string_view bytes) override {
+        if (watcher_.console)
+            watcher_.console();
+        HeadlessHost::Stdout(bytes);
+    }
+
 protected:
     void OnFrame(uint64_t n) override {
+        if (watcher_.frame)
+            watcher_.frame(n);
         const uint64_t next = n + 1; // what is injected here is seen from the next frame on
         for (const uint8_t scan : breaks_)
             pc::InjectKeyUp(scan); // a typed key comes up one frame later, as the script's do
@@ -81,6 +89,7 @@ private:
         script << frame << " key " << name << "\n";
     }
     std::vector<Target> targets_;
+    const Watcher& watcher_;
     uint64_t releaseAt_ = 0;
     int lastWhere_ = -1;
     uint64_t lastMove_ = 0;
@@ -91,10 +100,10 @@ private:
 } // namespace
 
 Tour Fly(const std::filesystem::path& data, const std::vector<Target>& targets,
-         const std::string& dosTail) {
+         const std::string& dosTail, const Watcher& watcher) {
     host::HostOptions options;
     options.headless = true;
-    Pilot pilot(options, targets);
+    Pilot pilot(options, targets, watcher);
     Tour tour;
     std::string error;
     if (!pilot.Prepare(&error))
