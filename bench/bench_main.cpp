@@ -158,7 +158,7 @@ BENCHMARK(BM_FadeInStep);
 
 void BM_RenderFrame(benchmark::State& state) {
     Boot(static_cast<uint8_t>(state.range(0)));
-    WaitRetrace(); // the hand-off latches the mode for the frame to render
+    WaitRetrace(); // a frame of its own: the mode set's palette load was in the one before
     pc::FrameImage& image = *gHost.image;
     for (auto _ : state)
         pc::RenderFrame(image);

@@ -470,6 +470,9 @@ std::string HostUsage(std::string_view program, Program kind) {
             "stdout. SIGINT and SIGTERM end a headless run with every output finished.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
+    text += "Frame N is one picture for every option: the last of --frames N, the --shot N and\n"
+            "--record frame N, line N of --frame-log, the page --text-dump writes after\n"
+            "--frames N; a script's input for frame N reaches the program as it is drawn.\n";
     text += "-h and -? show this help too; the demo's own options are listed by /H.\n";
     text += FilesHelp(kind);
     text += WindowKeysHelp(kind);

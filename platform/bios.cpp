@@ -115,14 +115,22 @@ void Emit(uint8_t ch, uint8_t attribute, bool keepAttribute) {
 
 void BiosSetMode(uint8_t mode) {
     Machine& m = M();
-    Charge(m.config.profile.modeSetNs);
+    VideoMode to = VideoMode::Text80;
     switch (mode & 0x7F) {
-    case 0x03: VgaSetMode(VideoMode::Text80); break;
-    case 0x0D: VgaSetMode(VideoMode::Planar320); break;
-    case 0x0E: VgaSetMode(VideoMode::Planar640); break;
-    case 0x13: VgaSetMode(VideoMode::Linear320); break;
-    default: return; // a mode this card does not offer: nothing changes
+    case 0x03: to = VideoMode::Text80; break;
+    case 0x0D: to = VideoMode::Planar320; break;
+    case 0x0E: to = VideoMode::Planar640; break;
+    case 0x13: to = VideoMode::Linear320; break;
+    default: // a mode this card does not offer: nothing changes
+        Charge(m.config.profile.modeSetNs);
+        return;
     }
+    // The BIOS turns the screen off (sequencer clocking mode, bit 5) while it programs the
+    // card, clears the memory and loads the palette; the mode's registers turn it on again. A
+    // frame that ends meanwhile is black.
+    m.vga.seq[1] |= 0x20;
+    Charge(m.config.profile.modeSetNs);
+    VgaSetMode(to);
     m.cursorColumn = m.cursorRow = 0;
     StoreCursor();
     m.biosData[0x49] = mode & 0x7F;

@@ -3,7 +3,9 @@
 // Frame n is scanned out from n * kFrameNs (line 0) on. Lines 0..399 are displayed; the
 // vertical retrace (3DAh bit 3) covers lines 412 and 413. The hand-off of frame n happens when
 // the clock reaches the start of its retrace: the picture of frame n is then complete, and
-// what the program does from there on shows in frame n + 1.
+// what the program does from there on shows in frame n + 1. A program that waits for the
+// retrace to end and then moves the display start or draws does so in the blanking before
+// frame n + 1's first line, so frame n + 1 is the first to show it.
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -100,12 +102,9 @@ void HandOff() {
         throw;
     }
     m.inHandOff = false;
-    // Latch what the next frame will show: registers and palette as they stand now.
+    // The next frame's palette begins as the DAC stands now; its changes are noted by line.
     m.frame = number + 1;
     m.nextHandOff = RetraceStart(m.frame);
-    m.frameMode = m.vga.mode;
-    m.frameStart = CrtcStartAddress();
-    m.frameMaxScan = m.vga.crtc[0x09];
     m.frameDac = m.vga.dac;
     m.dacEvents.clear();
     m.dacEventsOverflow = false;
@@ -168,9 +167,6 @@ void ResetClock() {
     m.statusPolled = false;
     m.keyboardPollStreak = 0;
     m.inHandOff = false;
-    m.frameMode = VideoMode::Text80;
-    m.frameStart = 0;
-    m.frameMaxScan = 0x4F;
     m.dacEvents.clear();
     m.dacEvents.reserve(1 << 16);
     m.dacEventsOverflow = false;

@@ -101,7 +101,8 @@ void InjectJoystickButton(int button, bool down); // button 1..4
 uint8_t KeyboardLights();
 
 // The displayed 80x25 text page (from the CRTC start address) as 2000 cells of character and
-// attribute, and as UTF-8 text of 25 lines.
+// attribute, and as UTF-8 text of 25 lines: what the frame handed off last shows (render.h),
+// blanks while the screen is off.
 void TextPage(uint8_t chars[2000], uint8_t attributes[2000]);
 bool DisplayIsText(); // the VGA is in the 80x25 text mode
 std::string TextPageUtf8();

@@ -26,7 +26,6 @@ void PowerOn(const MachineConfig& config, Host* host) {
     ResetSound();
     ResetClock();
     m.frameDac = m.vga.dac;
-    m.frameMaxScan = m.vga.crtc[0x09];
     m.mickeysX = m.mickeysY = 0;
     m.mouseX = 320;
     m.mouseY = 100;
@@ -106,6 +105,11 @@ uint8_t KeyboardLights() { return M().biosData[kKeyboardFlagsOffset] & 0x70; }
 void TextPage(uint8_t chars[2000], uint8_t attributes[2000]) {
     const Machine& m = M();
     const uint16_t start = CrtcStartAddress();
+    if (ScreenOff()) { // nothing is displayed
+        std::fill(chars, chars + 2000, uint8_t{0x20});
+        std::fill(attributes, attributes + 2000, uint8_t{0});
+        return;
+    }
     for (int i = 0; i < 2000; ++i) {
         const size_t cell = (static_cast<size_t>(start) + i) & 0x3FFF;
         chars[i] = m.vga.text[cell * 2];
@@ -121,7 +125,7 @@ TextCursorState TextCursor() {
     const int offset = (at - CrtcStartAddress()) & 0x3FFF;
     const int start = v.crtc[0x0A] & 0x1F, end = v.crtc[0x0B] & 0x1F;
     TextCursorState cursor;
-    cursor.shown = (v.crtc[0x0A] & 0x20) == 0 && start <= end && offset < 2000;
+    cursor.shown = (v.crtc[0x0A] & 0x20) == 0 && start <= end && offset < 2000 && !ScreenOff();
     if (offset < 2000) {
         cursor.column = offset % 80;
         cursor.row = offset / 80;

@@ -81,10 +81,8 @@ struct Machine {
     uint8_t lastStatus = 0;
     uint32_t keyboardPollStreak = 0;
 
-    // Display state latched at the last hand-off, for the frame being scanned out.
-    VideoMode frameMode = VideoMode::Text80;
-    uint16_t frameStart = 0;
-    uint8_t frameMaxScan = 15;
+    // The palette of the frame being scanned out as it stood at its first line, and the DAC
+    // changes made on its lines since (render.h).
     std::array<DacColour, 256> frameDac{};
     std::vector<DacEvent> dacEvents; // capacity reserved at power-on, never grows per frame
     bool dacEventsOverflow = false;

@@ -1,7 +1,6 @@
 // The renderer. It draws the frame that the beam has just finished, scan line by scan line:
 // the palette starts as the DAC stood when the frame began and takes each DAC change from the
-// line on which it was made; registers are those latched at the start of the frame; memory is
-// read as it stands at the retrace.
+// line on which it was made; memory and registers are read as they stand at the retrace.
 #include "platform/render.h"
 
 #include <algorithm>
@@ -82,12 +81,16 @@ void PutDots(uint32_t* px, uint8_t bits, uint32_t fg, uint32_t bg) {
 #endif
 }
 
+// Scan lines per character row (maximum scan line + 1).
+int CellHeight() { return (M().vga.crtc[0x09] & 0x1F) + 1; }
+
 void RenderText(FrameImage& out, LinePalette& pal) {
     const Machine& m = M();
     const VgaState& v = m.vga;
     out.width = 720;
     out.height = 400;
-    const int cellHeight = (m.frameMaxScan & 0x1F) + 1;
+    const int cellHeight = CellHeight();
+    const uint16_t start = CrtcStartAddress();
     const bool charBlinkOn = (m.frame & 32) == 0;
     const bool cursorBlinkOn = (m.frame & 16) == 0;
     const bool cursorEnabled = (v.crtc[0x0A] & 0x20) == 0;
@@ -106,7 +109,7 @@ void RenderText(FrameImage& out, LinePalette& pal) {
         const int row = y / cellHeight, line = y % cellHeight;
         if (row != cellsRow) {
             for (int col = 0; col < 80; ++col) {
-                const uint16_t address = static_cast<uint16_t>(m.frameStart + row * 80 + col);
+                const uint16_t address = static_cast<uint16_t>(start + row * 80 + col);
                 const size_t at = (address & 0x3FFF) * 2u;
                 const uint8_t attr = v.text[at + 1];
                 Cell& c = cells[col];
@@ -167,7 +170,7 @@ void RenderLinear(FrameImage& out, LinePalette& pal) {
     const Machine& m = M();
     out.width = 640;
     out.height = 400;
-    const uint32_t base = static_cast<uint32_t>(m.frameStart) * 4u; // doubleword addressing
+    const uint32_t base = static_cast<uint32_t>(CrtcStartAddress()) * 4u; // doubleword addressing
     for (int y = 0; y < 400; ++y) {
         const size_t eventsBefore = pal.nextEvent;
         pal.AdvanceTo(y);
@@ -247,6 +250,7 @@ void RenderPlanar(FrameImage& out, LinePalette& pal, int pixelsPerLine) {
     out.width = 640;
     out.height = 400;
     const int bytesPerLine = pixelsPerLine / 8;
+    const uint16_t start = CrtcStartAddress();
     for (int y = 0; y < 400; ++y) {
         const size_t eventsBefore = pal.nextEvent;
         pal.AdvanceTo(y);
@@ -261,7 +265,7 @@ void RenderPlanar(FrameImage& out, LinePalette& pal, int pixelsPerLine) {
         // The second scan line of the row, drawn with it when no DAC change comes before it.
         const bool twice = !(y & 1) && pal.UnchangedOn(y + 1);
         uint32_t* const again = twice ? px + 640 : nullptr;
-        const uint32_t rowStart = m.frameStart + static_cast<uint32_t>(y / 2 * bytesPerLine);
+        const uint32_t rowStart = start + static_cast<uint32_t>(y / 2 * bytesPerLine);
         if (pixelsPerLine == 640)
             PutPlanarRow<1>(v, rowStart, colours, px, again);
         else
@@ -276,8 +280,13 @@ void RenderPlanar(FrameImage& out, LinePalette& pal, int pixelsPerLine) {
 void RenderTextColours(uint32_t out[25][16]) {
     static LinePalette pal;
     const Machine& m = M();
+    if (ScreenOff()) {
+        for (int row = 0; row < 25; ++row)
+            std::fill(out[row], out[row] + 16, 0u);
+        return;
+    }
     pal.Start(m.frameDac);
-    const int cellHeight = (m.frameMaxScan & 0x1F) + 1;
+    const int cellHeight = CellHeight();
     for (int row = 0; row < 25; ++row) {
         pal.AdvanceTo(std::min(row * cellHeight + cellHeight / 2, 399));
         for (int i = 0; i < 16; ++i)
@@ -288,8 +297,14 @@ void RenderTextColours(uint32_t out[25][16]) {
 void RenderFrame(FrameImage& out) {
     LinePalette pal; // on the stack: the picture's stores cannot reach it
     const Machine& m = M();
+    if (ScreenOff()) {
+        out.width = m.vga.mode == VideoMode::Text80 ? 720 : 640;
+        out.height = 400;
+        std::fill(out.pixels, out.pixels + out.width * out.height, 0xFF000000u);
+        return;
+    }
     pal.Start(m.frameDac);
-    switch (m.frameMode) {
+    switch (m.vga.mode) {
     case VideoMode::Text80: RenderText(out, pal); break;
     case VideoMode::Linear320: RenderLinear(out, pal); break;
     case VideoMode::Planar320: RenderPlanar(out, pal, 320); break;

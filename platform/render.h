@@ -1,7 +1,15 @@
-// The renderer: VGA state to an RGB picture, line by line as the beam passed.
+// The renderer: VGA state to an RGB picture of the frame just finished.
 //
-// DAC writes take effect from the scan line the beam was on when they were made; the CRTC
-// start address and the maximum scan line are latched once per frame at the retrace.
+// A frame shows the screen as it stands at the frame's retrace, where the host is handed it:
+// video memory, the mode, the CRTC start address and the maximum scan line, all as they stand
+// together then. The VGA takes a new start address once a frame, before its first line, and
+// the program moves it in the blanking after a retrace, so the frame that follows is the first
+// to show it. Memory and display start are never taken at different moments: a page drawn
+// after the start moved away from it (a text screen made ready behind the blank page that its
+// slide comes through) shows only in a frame whose start shows it. Only the palette follows
+// the beam: DAC writes take effect from the scan line the beam was on when they were made, as
+// the raster effects change colours while the frame is drawn. With the screen off (sequencer
+// clocking mode bit 5, as the BIOS leaves it during a mode set) the frame is black.
 // - Mode 3: 720x400, 80x25 cells of 9x16 dots with CP437 glyphs, attribute colours through
 //   the attribute controller's palette into the DAC, blinking cursor and blink attribute.
 // - Mode 13h: 320x200, every pixel shown as 2x2 (640x400).

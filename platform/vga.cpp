@@ -108,6 +108,8 @@ uint16_t CrtcStartAddress() {
     return static_cast<uint16_t>(v.crtc[0x0C] << 8 | v.crtc[0x0D]);
 }
 
+bool ScreenOff() { return (M().vga.seq[1] & 0x20) != 0; }
+
 void VgaSetMode(VideoMode mode) {
     VgaState& v = M().vga;
     v.mode = mode;

@@ -54,4 +54,7 @@ void VgaSetMode(VideoMode mode);
 
 uint16_t CrtcStartAddress();
 
+// Sequencer clocking mode bit 5: the screen shows black, whatever the memory holds.
+bool ScreenOff();
+
 } // namespace pc

@@ -7,7 +7,9 @@
 // goodbye screen. The pilot steers towards a zone's rectangle and clicks once the UFO's hot
 // spot is inside it. The real run's frame log, a line every 10 frames, is then watched as a
 // viewer would: no screen may stay black or frozen for longer than that screen is meant to,
-// and where music or a voice must play, the sound must not be silent.
+// and where music or a voice must play, the sound must not be silent. The pilot's own run is
+// watched frame by frame for the text screens: the device screen, the intro and the goodbye
+// come in through their slides, and nothing flashes (tests/support/text_screen_watch.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "host/run/run_loop.h"
 #include "tests/support/commands.h"
+#include "tests/support/text_screen_watch.h"
 #include "tools/review/run_log.h"
 #include "tools/tour/pilot.h"
 
@@ -173,7 +176,10 @@ TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {
     const fs::path data = work / "data";
     fs::copy(ORV_DATA_DIR, data, fs::copy_options::recursive);
 
-    // The pilot's run, inside the test.
+    // The pilot's run, inside the test, its text screens watched.
+    test::TextScreenWatch watch(test::TextScreenWatch::Entry::Slides);
+    const tour::Watcher watcher{[&watch](uint64_t n) { watch.Look(n); },
+                                [&watch] { watch.Console(); }};
     const tour::Tour pilot = tour::Fly(data,
                                        {
                                            {161, 10, 187, 50},   // magma
@@ -182,9 +188,12 @@ TEST(FullRun, AViewerSeesEveryScreenForItsTimeAndHearsItsSoundToTheGoodbye) {
                                            {505, 115, 544, 131}, // help
                                            {570, 0, 633, 27},    // the exit sign
                                        },
-                                       "");
+                                       "", watcher);
     ASSERT_EQ(pilot.code, 0);
     ASSERT_EQ(pilot.zones, 5);
+    EXPECT_GT(watch.TextFrames(), 500u);
+    for (const std::string& fault : watch.Faults())
+        ADD_FAILURE() << "the text screens of the pilot's run: " << fault;
     const std::string pilotPage = pilot.page;
     std::ofstream(work / "run.txt")
         << "# written by the pilot: device screen, magma, fun part, play all, help, exit\n"

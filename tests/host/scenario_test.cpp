@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
+#include "host/formats/frame_log.h"
 #include "host/formats/png_writer.h"
+#include "platform/render.h"
 #include "tests/support/commands.h"
+#include "tools/review/run_log.h"
 
 namespace {
 
@@ -73,6 +78,63 @@ TEST_F(Scenario, StartPrintsTheBannerAndTheCollapseSqueezesTheText) {
         EXPECT_LT(last, previous) << "frame " << n << " is not squeezed further";
         previous = last;
     }
+}
+
+// Every output names a picture by the same frame number, here on the device screen's slide
+// out after Esc: the recording's frame N, the shot of N, the frame log's line N, the page that
+// --text-dump writes after --frames N, and the script's frame: the slide moves first in the
+// picture of the frame that the script gives the key in.
+TEST_F(Scenario, EveryOutputNamesAPictureByTheSameFrameNumber) {
+    constexpr int kEsc = 60, kLast = 62;
+    std::ofstream(work / "esc.txt") << kEsc << " key Esc\n";
+    const std::string run = std::string(ORV_SHOW86) +
+                            " --headless --data " ORV_DATA_DIR " --script " +
+                            (work / "esc.txt").string();
+    const fs::path frames = work / "frames", shot = work / "shot.png", log = work / "log.txt";
+    const test::CommandResult r =
+        RunProgram(run + " --frames " + std::to_string(kLast) + " --record " + frames.string() +
+                       " --frame-log " + log.string() + " --shot " + std::to_string(kEsc) + ":" +
+                       shot.string(),
+                   "");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto png = [&](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", n);
+        return frames / name;
+    };
+    EXPECT_TRUE(fs::exists(png(kLast)));
+    EXPECT_FALSE(fs::exists(png(kLast + 1))); // --frames N ends once frame N is displayed
+    EXPECT_TRUE(ReadAll(shot) == ReadAll(png(kEsc)));
+    const review::RunLog lines = review::ReadFrameLog(log.string());
+    ASSERT_EQ(lines.lines.size(), static_cast<size_t>(kLast + 1));
+    auto picture = std::make_unique<pc::FrameImage>();
+    // The text row the screen's "INFORMATION :" (colour 1, violet blue) shows on.
+    const uint32_t violet = uint32_t{pc::Dac6To8(30)} << 16 | pc::Dac6To8(20) << 8 | 255;
+    std::vector<int> rows;
+    for (int n = kEsc - 2; n <= kLast; ++n) {
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(host::ReadPngRgb(png(n).string(), px, picture->width, picture->height));
+        std::copy(px.begin(), px.end(), picture->pixels);
+        EXPECT_EQ(host::MeasureFrame(*picture).hash, lines.lines[static_cast<size_t>(n)].hash)
+            << "frame " << n;
+        const auto at = std::find_if(px.begin(), px.end(),
+                                     [violet](uint32_t p) { return (p & 0xFFFFFF) == violet; });
+        const int pictureRow =
+            at == px.end() ? -1 : static_cast<int>(at - px.begin()) / picture->width / 16;
+        const fs::path dump = work / ("page" + std::to_string(n) + ".txt");
+        ASSERT_EQ(
+            RunProgram(run + " --frames " + std::to_string(n) + " --text-dump " + dump.string(), "")
+                .code,
+            0);
+        std::istringstream page(ReadAll(dump));
+        int pageRow = -1, row = 0;
+        for (std::string line; std::getline(page, line); ++row)
+            if (pageRow < 0 && line.find("INFORMATION :") != std::string::npos)
+                pageRow = row;
+        EXPECT_EQ(pictureRow, pageRow) << "frame " << n;
+        rows.push_back(pictureRow);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{3, 3, 2, 1, 0}));
 }
 
 TEST_F(Scenario, AMissingPictureEndsTheRunWithRuntimeError2) {

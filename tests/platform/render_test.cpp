@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -98,17 +99,103 @@ TEST_F(RenderTest, DacChangeShowsFromTheLineTheBeamIsOn) {
     EXPECT_EQ(Px(0, 0), 0x00FF00u);
 }
 
-TEST_F(RenderTest, StartAddressIsLatchedAtTheRetrace) {
+// A frame shows the display start with the memory it stood with at the frame's retrace. A
+// start written in the blanking after a retrace shows in the frame that follows; a page drawn
+// after the start moved away from it stays hidden until a frame's start shows it, whatever the
+// start and the cell height were before a mode set that the same frame ends.
+TEST_F(RenderTest, AFrameShowsTheDisplayStartWithTheMemoryItStoodWith) {
+    auto setStart = [](uint16_t start) {
+        pc::Out(0x3D4, 0x0C);
+        pc::Out(0x3D5, static_cast<uint8_t>(start >> 8));
+        pc::Out(0x3D4, 0x0D);
+        pc::Out(0x3D5, static_cast<uint8_t>(start));
+    };
+    auto blocks = [] { pc::BiosWriteString("\xDB\xDB", 2, 10, 5, 0x0F); };
+    auto retrace = [this] { RenderAt(pc::FrameNumber()); }; // then the blanking after it
+    struct Case {
+        const char* what;
+        std::function<void()> steps; // the frame looked at is the one they end in
+        bool inked;                  // whether it shows any ink
+    };
+    const Case cases[] = {
+        {"a text page drawn behind the blank page it slides in through",
+         [&] {
+             pc::BiosSetMode(3);
+             retrace();
+             setStart(2000);
+             blocks();
+         },
+         false},
+        {"the same page brought in",
+         [&] {
+             pc::BiosSetMode(3);
+             retrace();
+             setStart(2000);
+             blocks();
+             setStart(0);
+         },
+         true},
+        {"a mode set across a retrace, then the screen drawn behind the blank page",
+         [&] {
+             blocks();
+             pc::BiosSetMode(3);
+             setStart(2000);
+             blocks();
+         },
+         false},
+        {"the same after the text rows were squeezed to one scan line",
+         [&] {
+             pc::Out(0x3D4, 9);
+             pc::Out(0x3D5, 0);
+             blocks();
+             retrace();
+             pc::BiosSetMode(3);
+             setStart(2000);
+             blocks();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        pc::PowerOn(pc::MachineConfig{}, &host);
+        c.steps();
+        retrace();
+        bool inked = false;
+        for (int y = 0; y < frame->height; ++y)
+            for (int x = 0; x < frame->width; ++x)
+                inked = inked || Px(x, y) != 0;
+        EXPECT_EQ(inked, c.inked) << c.what;
+    }
+    // Mode 13h: the start moves the picture in the frame that follows the retrace.
+    pc::PowerOn(pc::MachineConfig{}, &host);
     pc::BiosSetMode(0x13);
     SetDac(9, 63, 63, 63);
     pc::WriteByte(pc::kVideoSegment, 4 * 5, 9); // the pixel that start address 5 shows first
-    RenderAt(1);
-    pc::Out(0x3D4, 0x0D);
-    pc::Out(0x3D5, 5);
-    RenderAt(2); // written during frame 2: shown from frame 3 on
-    EXPECT_EQ(Px(0, 0), 0u);
-    RenderAt(3);
+    retrace();
+    setStart(5);
+    retrace();
     EXPECT_EQ(Px(0, 0), 0xFFFFFFu);
+}
+
+// The BIOS turns the screen off while it sets a mode: a frame that ends meanwhile is black,
+// neither the old screen nor the new one, and its text page is blank.
+TEST_F(RenderTest, AFrameThatEndsDuringAModeSetIsBlack) {
+    pc::BiosWriteString("\xDB\xDB", 2, 0, 0, 0x0F);
+    RenderAt(1);
+    EXPECT_EQ(Px(0, 0), 0xFFFFFFu);
+    char page[2000];
+    uint8_t attributes[2000];
+    host.onFrame = [&](uint64_t n) {
+        if (n == 2) {
+            pc::RenderFrame(*frame);
+            pc::TextPage(reinterpret_cast<uint8_t*>(page), attributes);
+        }
+    };
+    pc::Advance(2 * pc::kFrameNs + 400 * pc::kLineNs - pc::Now()); // below frame 2's picture
+    pc::BiosSetMode(3);                                            // its retrace comes meanwhile
+    EXPECT_EQ(frame->width, 720);
+    EXPECT_TRUE(std::all_of(frame->pixels, frame->pixels + 720 * 400,
+                            [](uint32_t p) { return (p & 0xFFFFFF) == 0; }));
+    EXPECT_EQ(std::string(page, 2), "  ");
 }
 
 TEST_F(RenderTest, PlanarPixelsCombineTheFourPlanes) {

@@ -1,5 +1,9 @@
 #include "tools/tour/pilot.h"
 
+#include <iostream>
+#include <ostream>
+#include <streambuf>
+
 #include "host/formats/script_writer.h"
 #include "host/options.h"
 #include "host/outputs/output.h"
@@ -21,10 +25,13 @@ constexpr uint32_t kSeed = 1;
 // with the feed's timing of keystrokes and clicks, and the feed's log is the tour's script.
 class Pilot final : public host::InputSource {
 public:
-    explicit Pilot(std::vector<Target> targets) : targets_(std::move(targets)) {}
+    Pilot(std::vector<Target> targets, const Watcher& watcher)
+        : targets_(std::move(targets)), watcher_(watcher) {}
     int zonesClicked = 0;
 
     void Poll(uint64_t n, host::InputFeed& feed) override {
+        if (watcher_.frame)
+            watcher_.frame(n);
         if (n == 40 && DemoSettings.DeviceChosen == 0) {
             // The sound device screen: two steps right from NONE is the Sound Blaster; then
             // "no" to the joystick question.
@@ -65,20 +72,49 @@ public:
 
 private:
     std::vector<Target> targets_;
+    const Watcher& watcher_;
     int lastWhere_ = -1;
     uint64_t lastMove_ = 0;
     uint64_t clickedAt_ = 0;
 };
 
+// The program's console as the watcher sees it: every write told, then passed on to standard
+// output.
+class WatchedConsole final : public std::streambuf {
+public:
+    explicit WatchedConsole(const Watcher& watcher) : watcher_(watcher) {}
+
+protected:
+    int overflow(int c) override {
+        Tell();
+        return c == traits_type::eof() ? 0 : std::cout.rdbuf()->sputc(static_cast<char>(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        Tell();
+        return std::cout.rdbuf()->sputn(s, n);
+    }
+    int sync() override { return std::cout.rdbuf()->pubsync(); }
+
+private:
+    void Tell() const {
+        if (watcher_.console)
+            watcher_.console();
+    }
+    const Watcher& watcher_;
+};
+
 } // namespace
 
 Tour Fly(const std::filesystem::path& data, const std::vector<Target>& targets,
-         const std::string& dosTail) {
+         const std::string& dosTail, const Watcher& watcher) {
     host::InputFeed feed({}, true);
     host::OutputList outputs;
     host::RunLoop loop("show86", feed, outputs);
-    Pilot pilot(targets);
+    Pilot pilot(targets, watcher);
     loop.AddSource(&pilot);
+    WatchedConsole consoleBuffer(watcher);
+    std::ostream console(&consoleBuffer);
+    loop.SetConsole(&console);
     pc::MachineConfig config;
     config.randomizeSeed = kSeed;
     pc::PowerOn(config, &loop);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,16 @@ struct Tour {
     std::string page;   // the text page the run ended on
 };
 
+// Someone watching the tour as it is flown: told of every frame hand-off (the frame just
+// finished can be rendered there) and of every write to the program's console.
+struct Watcher {
+    std::function<void(uint64_t)> frame;
+    std::function<void()> console;
+};
+
 // Flies the tour on the content pack in `data` with the DOS command line `dosTail` (seed 1).
 // The last target should be the exit sign, or the run ends after 400,000 frames.
 Tour Fly(const std::filesystem::path& data, const std::vector<Target>& targets,
-         const std::string& dosTail);
+         const std::string& dosTail, const Watcher& watcher = {});
 
 } // namespace tour
