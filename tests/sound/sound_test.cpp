@@ -309,6 +309,23 @@ TEST_F(SoundTest, TheVolumesHoldFromTheStartAndThroughTheLoops) {
     pc::KitStop();
 }
 
+// A format's own channel volumes stay under the kit's: an IT channel the module sets at a
+// quarter sounds at a quarter of the same channel at full, whatever the kit's volume.
+TEST_F(SoundTest, AModulesOwnChannelVolumesStayUnderTheKitsVolumes) {
+    for (const uint8_t volume : {255, 160}) {
+        double level[2];
+        for (const int quarter : {0, 1}) {
+            WriteFile("OWN.MOD", test::ImpulseTrackerModule(quarter ? 16 : 64));
+            pc::KitSetVolume(volume, volume, volume, volume);
+            ASSERT_EQ(pc::KitLoadAndPlay(7, 44100, 0, 4, "OWN.MOD"), pc::kKitPlaying);
+            level[quarter] = Mix(4410);
+            pc::KitStop();
+        }
+        EXPECT_GT(level[0], 1000.0) << "kit volume " << int{volume};
+        EXPECT_NEAR(level[1] / level[0], 0.25, 0.02) << "kit volume " << int{volume};
+    }
+}
+
 TEST_F(SoundTest, SlowFadeRunsWithoutWaitsAndAFailedStartKeepsTheVolume) {
     DemoSettings.SlowMode = 1;
     KitError = 1;

@@ -1,6 +1,6 @@
-// Modules of our own for the tests: ProTracker MODs of any channel count and a Scream Tracker 3
-// module, every channel sounding from the first row on, so that a channel the player leaves at
-// the wrong volume is heard in the mix.
+// Modules of our own for the tests: ProTracker MODs of any channel count, a Scream Tracker 3
+// module and an Impulse Tracker one, every channel sounding from the first row on, so that a
+// channel the player leaves at the wrong volume is heard in the mix.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +104,57 @@ inline std::vector<uint8_t> ScreamTrackerModule(int channels) {
     in[15] = static_cast<uint8_t>(samples >> 8);
     for (int i = 0; i < sampleBytes; ++i)
         m.push_back(static_cast<uint8_t>(i < sampleBytes / 2 ? 228 : 28));
+    return m;
+}
+
+// An Impulse Tracker module (IT) of one channel whose own channel volume is `channelVolume`
+// (0..64): one looped square-wave sample (signed), one pattern whose first row starts it at
+// C-5, at full global, mixing and sample volume; then the pattern loops for ever.
+inline std::vector<uint8_t> ImpulseTrackerModule(uint8_t channelVolume) {
+    auto put = [](std::vector<uint8_t>& m, size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            m[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::vector<uint8_t> m(0xC0, 0);
+    std::memcpy(m.data(), "IMPM", 4);
+    put(m, 0x20, 2, 2);      // orders
+    put(m, 0x24, 1, 2);      // samples (no instruments)
+    put(m, 0x26, 1, 2);      // patterns
+    put(m, 0x28, 0x0214, 2); // made by and for Impulse Tracker 2.14
+    put(m, 0x2A, 0x0214, 2);
+    put(m, 0x2C, 1 | 8, 2); // stereo, linear slides
+    m[0x30] = 128;          // global volume
+    m[0x31] = 128;          // mixing volume
+    m[0x32] = 6;            // speed
+    m[0x33] = 125;          // tempo
+    m[0x34] = 128;          // panning separation
+    for (size_t c = 0; c < 64; ++c) {
+        m[0x40 + c] = 32; // centre
+        m[0x80 + c] = c == 0 ? channelVolume : 64;
+    }
+    m.insert(m.end(), {0, 255}); // the order list: pattern 0, then the end
+    const size_t pointers = m.size(), sample = pointers + 8, pattern = sample + 80;
+    m.resize(pattern + 8, 0);
+    put(m, pointers, static_cast<uint32_t>(sample), 4);
+    put(m, pointers + 4, static_cast<uint32_t>(pattern), 4);
+    const int sampleBytes = 32;
+    std::memcpy(m.data() + sample, "IMPS", 4);
+    m[sample + 0x11] = 64;     // the sample's global volume
+    m[sample + 0x12] = 1 | 16; // present, looped
+    m[sample + 0x13] = 64;     // volume
+    m[sample + 0x2E] = 1;      // signed
+    put(m, sample + 0x30, sampleBytes, 4);
+    put(m, sample + 0x38, sampleBytes, 4); // loop end (loop start 0)
+    put(m, sample + 0x3C, 8363, 4);        // C-5 plays at 8363 Hz
+    // The pattern, packed: channel 1, note and sample on row 0, then 63 empty rows.
+    std::vector<uint8_t> rows = {0x81, 3, 60, 1, 0};
+    rows.insert(rows.end(), 63, 0);
+    put(m, pattern, static_cast<uint32_t>(rows.size()), 2);
+    put(m, pattern + 2, 64, 2);
+    m.insert(m.end(), rows.begin(), rows.end());
+    put(m, sample + 0x48, static_cast<uint32_t>(m.size()), 4);
+    for (int i = 0; i < sampleBytes; ++i)
+        m.push_back(static_cast<uint8_t>(i < sampleBytes / 2 ? 100 : -100));
     return m;
 }
 
