@@ -48,6 +48,7 @@ KitState& Kit() {
 }
 
 void KitInit() {
+    ModWarmUp(); // the library's one-time set-up here, not at the first module's start
     std::lock_guard lock(SoundLock());
     Kit().initialised = true;
 }

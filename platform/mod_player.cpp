@@ -14,6 +14,15 @@ constexpr int32_t kForEver = -1;
 
 } // namespace
 
+void ModWarmUp() {
+    // Nothing to read: the library sets up what every module needs, then refuses the bytes.
+    static const uint8_t nothing[1] = {0};
+    openmpt_module_ext* ext = openmpt_module_ext_create_from_memory(
+        nothing, 0, openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (ext)
+        openmpt_module_ext_destroy(ext);
+}
+
 bool ModLoad(ModPlayer& player, const uint8_t* bytes, size_t size, bool stereo) {
     ModRelease(player);
     openmpt_module_ext* ext = openmpt_module_ext_create_from_memory(

@@ -49,6 +49,10 @@ struct ModPlayer {
     std::array<int16_t, 2048> wide{};
 };
 
+// Readies the library: the first module it opens sets up its resampling tables (some 20 ms of
+// work), which this does at once, so that the first module starts as quickly as the others.
+void ModWarmUp();
+
 // Loads the file's bytes, mono or stereo; false when the library refuses them (not a module
 // it reads, damaged, or without the per-channel volume the kit needs), leaving nothing loaded.
 bool ModLoad(ModPlayer& player, const uint8_t* bytes, size_t size, bool stereo);

@@ -22,7 +22,7 @@ inline constexpr uint16_t kKitCorrupt = 1;     // missing, unreadable or rejecte
 inline constexpr uint16_t kKitOutputError = 2; // no such device, or a module already plays
 inline constexpr uint16_t kKitOutOfMemory = 4; // the module does not fit the free memory
 
-// Once, before the first module. Readies the kit.
+// Once, before the first module. Readies the kit and its player.
 void KitInit();
 // Loads the module file from the current directory and starts it at once, at `rate` Hz on
 // `device` (0 PC speaker, 7 Sound Blaster; with option 1 the Sound Blaster Pro's stereo).
