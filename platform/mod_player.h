@@ -8,8 +8,8 @@
 // stereo (libopenmpt places a MOD's channels at a quarter and three quarters; a separation of
 // 200 % puts channels 1 and 4 hard left, 2 and 3 hard right), no dither, and the song looped
 // for ever from where it jumps back. The output is cut to 8 bits as the card's DAC took it:
-// the library's 16-bit sample shifted right by 8 (rounded down), which the card's full scale
-// of 128 levels holds without a gain.
+// the library's 16-bit sample shifted right by 8 (rounded down), at the library's own level
+// (no gain: the pack's modules are trimmed to their loudness through this very output).
 //
 // The library's calls, all of them here, so that a build may put another libopenmpt behind
 // the same names (the WebAssembly one, through a bridge):
