@@ -119,7 +119,7 @@ void SkipAudio(size_t frames) {
     // The voice moves on exactly as in MixAudio: its status word, which the program reads,
     // turns 0 at the same output frame. The music is not rendered at all: the program cannot
     // ask the kit where the module is, and with no one listening nothing of it is ever heard,
-    // so libxmp standing still changes nothing the program or an output can observe.
+    // so the player standing still changes nothing the program or an output can observe.
     VoiceRender(nullptr, frames);
 }
 
@@ -136,10 +136,8 @@ size_t AudioFramesForFrame(uint64_t number) {
 void ResetSound() {
     std::lock_guard lock(SoundLock());
     KitState& k = Kit();
-    if (k.playing) {
-        xmp_end_player(k.player);
-        xmp_release_module(k.player);
-    }
+    if (k.playing)
+        ModRelease(k.player);
     k.playing = false;
     k.initialised = false;
     k.memorySegment = 0;

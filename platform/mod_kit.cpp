@@ -1,8 +1,8 @@
-// The MOD player kit over libxmp. The module is rendered at the rate the program asked for
-// (5000 Hz really sounds like 5000 Hz) in 8 bits, as the Sound Blaster played it: mono, or
-// with the Pro's stereo option the channels hard left and right as its players panned them
-// (1 and 4 left, 2 and 3 right). The PC speaker gets mono cut down to 6 bits, the resolution a
-// speaker driver of the time reached with its pulse-width trick.
+// The MOD player kit over libopenmpt (mod_player.h). The module is rendered at the rate the
+// program asked for (5000 Hz really sounds like 5000 Hz) in 8 bits, as the Sound Blaster
+// played it: mono, or with the Pro's stereo option the channels hard left and right as its
+// players panned them (1 and 4 left, 2 and 3 right). The PC speaker gets mono cut down to 6
+// bits, the resolution a speaker driver of the time reached with its pulse-width trick.
 //
 // The kit takes four channel volumes, one per voice of a four-channel module. A module with
 // more channels (6CHN/8CHN MODs, S3M, XM, IT) gets them in turn: channel c takes the volume
@@ -21,11 +21,9 @@ namespace pc {
 
 namespace {
 
-constexpr int kXmpMaxVolume = 100;
-
 void ApplyVolumes(KitState& k) {
-    for (int ch = 0; ch < k.channels; ++ch)
-        xmp_channel_vol(k.player, ch, k.volume[ch % 4] * kXmpMaxVolume / 255);
+    for (int ch = 0; ch < k.player.channels; ++ch)
+        ModSetVolume(k.player, ch, k.volume[ch % 4]);
 }
 
 // Reads the module file whole through DOS, as the kit loaded it into memory.
@@ -50,11 +48,9 @@ KitState& Kit() {
 }
 
 void KitInit() {
+    ModWarmUp(); // the library's one-time set-up here, not at the first module's start
     std::lock_guard lock(SoundLock());
-    KitState& k = Kit();
-    if (!k.player)
-        k.player = xmp_create_context();
-    k.initialised = k.player != nullptr;
+    Kit().initialised = true;
 }
 
 uint16_t KitLoadAndPlay(uint16_t device, uint16_t rate, uint16_t option, uint16_t mode,
@@ -74,26 +70,15 @@ uint16_t KitLoadAndPlay(uint16_t device, uint16_t rate, uint16_t option, uint16_
     const uint16_t segment = paragraphs <= ArenaLargestFree() ? ArenaAllocate(paragraphs) : 0;
     if (segment == 0)
         return kKitOutOfMemory;
-    std::lock_guard lock(SoundLock());
-    if (xmp_load_module_from_memory(k.player, bytes.data(), static_cast<long>(bytes.size())) != 0) {
+    // Loaded outside the lock: the mixer does not touch the player while nothing plays, and
+    // the library's reading of a long song does not hold up the audio thread.
+    const bool stereo = device == 7 && option == 1;
+    if (!ModLoad(k.player, bytes.data(), bytes.size(), stereo)) {
         ArenaFree(segment);
         return kKitCorrupt;
     }
-    const bool stereo = device == 7 && option == 1;
-    int format = XMP_FORMAT_8BIT;
-    if (!stereo)
-        format |= XMP_FORMAT_MONO;
     const int playRate = rate < 4000 ? 4000 : rate > 48000 ? 48000 : rate;
-    if (xmp_start_player(k.player, playRate, format) != 0) {
-        xmp_release_module(k.player);
-        ArenaFree(segment);
-        return kKitOutputError;
-    }
-    xmp_set_player(k.player, XMP_PLAYER_MIX, stereo ? 100 : 0);
-    xmp_set_player(k.player, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
-    xmp_module_info info{};
-    xmp_get_module_info(k.player, &info);
-    k.channels = std::clamp(info.mod ? info.mod->chn : 4, 1, XMP_MAX_CHANNELS);
+    std::lock_guard lock(SoundLock());
     k.playing = true;
     k.device = device;
     k.option = option;
@@ -112,7 +97,7 @@ void KitSetVolume(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
     const uint8_t v[4] = {v1, v2, v3, v4};
     std::memcpy(k.volume, v, 4);
     if (k.playing)
-        ApplyVolumes(k); // libxmp refuses volumes before its player starts: kept until then
+        ApplyVolumes(k); // kept until a module plays, and given to it as it starts
 }
 
 void KitStop() {
@@ -120,8 +105,7 @@ void KitStop() {
     KitState& k = Kit();
     if (!k.playing)
         return;
-    xmp_end_player(k.player);
-    xmp_release_module(k.player);
+    ModRelease(k.player);
     ArenaFree(k.memorySegment);
     k.memorySegment = 0;
     k.playing = false;
@@ -134,7 +118,7 @@ namespace {
 // A block is at most kMixBlock outputs at up to 48000 / 44100 module samples each.
 int32_t gHistoryLeft[2 + 2 * kMixBlock], gHistoryRight[2 + 2 * kMixBlock];
 
-// The next `count` module samples into the histories from `at`, libxmp rendering a new piece
+// The next `count` module samples into the histories from `at`, the player rendering a new piece
 // whenever the last one is used up. The histories hold them in units of 256, as the 8-bit
 // samples are: every value the resampler sees is a whole multiple of 256.
 void TakeModuleSamples(KitState& k, size_t at, size_t count) {
@@ -142,12 +126,11 @@ void TakeModuleSamples(KitState& k, size_t at, size_t count) {
     const size_t channels = stereo ? 2 : 1;
     while (count > 0) {
         if (k.renderedPos == k.renderedFrames) {
-            // Small pieces of about 1.5 ms, so that a volume change is heard at once.
-            const int frames = std::clamp(static_cast<int>(k.rate / 700), 8,
-                                          static_cast<int>(k.rendered.size() / channels));
-            // loop = 0: the module wraps to its restart position and plays on for ever.
-            xmp_play_buffer(k.player, k.rendered.data(), frames * static_cast<int>(channels), 0);
-            k.renderedFrames = static_cast<size_t>(frames);
+            // Small pieces of about 1.5 ms, so that a volume change reaches the library before
+            // its next tick. The module wraps to where it jumps back and plays on for ever.
+            const size_t frames = std::clamp<size_t>(k.rate / 700, 8, k.rendered.size() / channels);
+            ModRender8(k.player, static_cast<int32_t>(k.rate), k.rendered.data(), frames);
+            k.renderedFrames = frames;
             k.renderedPos = 0;
         }
         const size_t n = std::min(count, k.renderedFrames - k.renderedPos);

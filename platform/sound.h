@@ -1,5 +1,5 @@
 // The sound hardware of the virtual PC as the program calls it: the MOD player kit (music
-// through libxmp) and Creative's voice driver with its status word. The one mixer that turns
+// through libopenmpt) and Creative's voice driver with its status word. The one mixer that turns
 // both into the host's audio is the host's side (host_link.h).
 //
 // The program calls the kit and the driver from its one thread; the mixer (host_link.h) runs on
@@ -22,7 +22,7 @@ inline constexpr uint16_t kKitCorrupt = 1;     // missing, unreadable or rejecte
 inline constexpr uint16_t kKitOutputError = 2; // no such device, or a module already plays
 inline constexpr uint16_t kKitOutOfMemory = 4; // the module does not fit the free memory
 
-// Once, before the first module. Creates the player.
+// Once, before the first module. Readies the kit and its player.
 void KitInit();
 // Loads the module file from the current directory and starts it at once, at `rate` Hz on
 // `device` (0 PC speaker, 7 Sound Blaster; with option 1 the Sound Blaster Pro's stereo).

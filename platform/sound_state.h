@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include <xmp.h>
+#include "platform/mod_player.h"
 
 namespace pc {
 
@@ -29,16 +29,15 @@ struct Resampler {
 };
 
 struct KitState {
-    xmp_context player = nullptr;
+    ModPlayer player; // the playing module, loaded while `playing`
     bool initialised = false;
     bool playing = false;
     uint16_t device = 0;
     uint16_t option = 0;
     uint32_t rate = 0;
-    uint16_t memorySegment = 0; // the arena block holding the module
-    uint8_t volume[4] = {255, 255, 255, 255};
-    int channels = 4; // the playing module's channels, each taking volume[channel % 4]
-    // 8-bit frames rendered by libxmp at the module's rate, consumed by the resampler.
+    uint16_t memorySegment = 0;               // the arena block holding the module
+    uint8_t volume[4] = {255, 255, 255, 255}; // channel c takes volume[c % 4]
+    // 8-bit frames rendered by the player at the module's rate, consumed by the resampler.
     std::array<int8_t, 2048> rendered{};
     size_t renderedFrames = 0, renderedPos = 0;
     Resampler resampler;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build pkg-config
-  libsdl2-dev libxmp-dev libpng-dev zlib1g-dev libfreetype-dev
+  libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev libfreetype-dev
   fonts-dejavu-core console-setup-linux espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
   xvfb x11-apps x11-utils xdotool sox pulseaudio

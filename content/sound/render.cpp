@@ -1,55 +1,26 @@
 #include "content/sound/render.h"
 
-#include <xmp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/mod_player.h"
+
 namespace content::sound {
 namespace {
 
-constexpr int kXmpMaxVolume = 100;
 constexpr double kFrameSeconds = 1.0 / 70.086; // one retrace, when the parts move the volume
 
-// A libxmp player set up as the demo's kit sets it up; freed on destruction.
-class KitPlayer {
-public:
-    KitPlayer(const std::vector<uint8_t>& file, int rate) : ctx_(xmp_create_context()) {
-        if (!ctx_ || xmp_load_module_from_memory(ctx_, file.data(), static_cast<long>(file.size())))
-            throw std::runtime_error("libxmp refuses the module");
-        loaded_ = true;
-        if (xmp_start_player(ctx_, rate, XMP_FORMAT_8BIT | XMP_FORMAT_MONO) != 0)
-            throw std::runtime_error("libxmp cannot start the module");
-        started_ = true;
-        xmp_set_player(ctx_, XMP_PLAYER_MIX, 0);
-        xmp_set_player(ctx_, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
-    }
-    ~KitPlayer() {
-        if (started_)
-            xmp_end_player(ctx_);
-        if (loaded_)
-            xmp_release_module(ctx_);
-        if (ctx_)
-            xmp_free_context(ctx_);
-    }
-    KitPlayer(const KitPlayer&) = delete;
-    KitPlayer& operator=(const KitPlayer&) = delete;
+// The module loaded as the demo's kit loads it (8-bit mono); throws when the library refuses it.
+void Load(pc::ModPlayer& player, const std::vector<uint8_t>& file) {
+    if (!pc::ModLoad(player, file.data(), file.size(), false))
+        throw std::runtime_error("libopenmpt refuses the module");
+}
 
-    xmp_context Context() const { return ctx_; }
-    void Volume(int v) {
-        for (int ch = 0; ch < 4; ++ch)
-            xmp_channel_vol(ctx_, ch, v * kXmpMaxVolume / 255);
-    }
-    void Play(int8_t* out, size_t count) {
-        if (count > 0)
-            xmp_play_buffer(ctx_, out, static_cast<int>(count), 0);
-    }
-
-private:
-    xmp_context ctx_;
-    bool loaded_ = false, started_ = false;
-};
+void Volume(pc::ModPlayer& player, int v) {
+    for (int ch = 0; ch < player.channels; ++ch)
+        pc::ModSetVolume(player, ch, static_cast<uint8_t>(v));
+}
 
 // Every volume of the module (the samples' own and every Cxx) times `gain`, rounded and kept
 // within 0..64.
@@ -72,27 +43,29 @@ Module ScaleVolumes(const Module& module, double gain) {
 
 std::vector<int8_t> RenderAsKit(const std::vector<uint8_t>& file, int rate, double seconds,
                                 const std::vector<uint8_t>& volume) {
-    KitPlayer player(file, rate);
     std::vector<int8_t> pcm(static_cast<size_t>(seconds * rate));
+    pc::ModPlayer player;
+    Load(player, file);
     size_t done = 0;
     for (size_t frame = 0; frame < volume.size() && done < pcm.size(); ++frame) {
-        player.Volume(volume[frame]);
+        Volume(player, volume[frame]);
         const size_t end =
             std::min(pcm.size(), static_cast<size_t>((frame + 1) * kFrameSeconds * rate));
-        player.Play(pcm.data() + done, end - done);
+        pc::ModRender8(player, rate, pcm.data() + done, end - done);
         done = end;
     }
-    player.Volume(volume.empty() ? 255 : volume.back());
-    player.Play(pcm.data() + done, pcm.size() - done);
+    Volume(player, volume.empty() ? 255 : volume.back());
+    pc::ModRender8(player, rate, pcm.data() + done, pcm.size() - done);
+    pc::ModRelease(player);
     return pcm;
 }
 
 double SongSeconds(const std::vector<uint8_t>& file) {
-    KitPlayer player(file, kPartMixRate);
-    xmp_play_frame(player.Context());
-    xmp_frame_info info{};
-    xmp_get_frame_info(player.Context(), &info);
-    return info.total_time / 1000.0;
+    pc::ModPlayer player;
+    Load(player, file);
+    const double seconds = pc::ModSongSeconds(player);
+    pc::ModRelease(player);
+    return seconds;
 }
 
 double RmsDb(const std::vector<int8_t>& pcm, size_t from, size_t to) {

@@ -1,5 +1,5 @@
-// Modules heard as the demo plays them: libxmp with the settings of the demo's MOD kit
-// (8-bit mono at the part's mixing rate, linear interpolation, every channel at full volume),
+// Modules heard as the demo plays them: the MOD kit's own player (platform/mod_player.h: 8-bit
+// mono at the part's mixing rate, linear interpolation, every channel at full volume),
 // and the loudness trim that brings every module to one level.
 #pragma once
 
@@ -21,7 +21,7 @@ constexpr double kTargetLoudnessDb = -18.5;
 
 // 8-bit mono samples of `seconds` of the module from its start, looping as the kit does.
 // `volume` (0..255 per frame of 70 Hz, the kit's volume calls) follows the part's ramp; empty
-// means full volume throughout. Throws when libxmp refuses the module.
+// means full volume throughout. Throws when libopenmpt refuses the module.
 std::vector<int8_t> RenderAsKit(const std::vector<uint8_t>& file, int rate, double seconds,
                                 const std::vector<uint8_t>& volume = {});
 

@@ -1,11 +1,11 @@
-// The sound files of the content pack, as the demo plays them: the modules through libxmp
+// The sound files of the content pack, as the demo plays them: the modules through libopenmpt
 // (their layout, size and samples, how long they last and where they loop, how loud each is over
 // what its part plays of it, whether the parts that hear only their first seconds hear the
 // theme), the voice files (layout, the bobs' "Yeah!" and the logo's riser as they sound), the
 // instruments' tuning, the driver files, the review files, and the group's determinism.
 #include <unistd.h>
 
-#include <xmp.h>
+#include <libopenmpt/libopenmpt.h>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,10 @@
 #include "content/common/content.h"
 #include "content/sound/composer.h"
 #include "content/sound/mod_writer.h"
+#include "content/sound/render.h"
 #include "content/sound/synth.h"
 #include "host/formats/png_writer.h"
+#include "platform/mod_player.h"
 
 namespace {
 
@@ -42,67 +44,42 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A libxmp player with a module loaded from memory; the context is freed on destruction.
+// A module loaded into libopenmpt from memory, at the library's own settings, looping for
+// ever; freed on destruction.
 class Player {
 public:
-    explicit Player(const std::vector<uint8_t>& bytes) : ctx_(xmp_create_context()) {
-        loaded_ =
-            xmp_load_module_from_memory(ctx_, bytes.data(), static_cast<long>(bytes.size())) == 0;
+    explicit Player(const std::vector<uint8_t>& bytes)
+        : mod_(openmpt_module_create_from_memory2(bytes.data(), bytes.size(),
+                                                  openmpt_log_func_silent, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr)) {
+        if (mod_) {
+            openmpt_module_set_repeat_count(mod_, -1);
+            openmpt_module_ctl_set_integer(mod_, "dither", 0);
+        }
     }
     ~Player() {
-        if (started_)
-            xmp_end_player(ctx_);
-        if (loaded_)
-            xmp_release_module(ctx_);
-        xmp_free_context(ctx_);
+        if (mod_)
+            openmpt_module_destroy(mod_);
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    bool Loaded() const { return loaded_; }
-    xmp_module_info Info() {
-        xmp_module_info info{};
-        xmp_get_module_info(ctx_, &info);
-        return info;
-    }
-    bool Start(int rate, int flags = 0) {
-        return started_ = xmp_start_player(ctx_, rate, flags) == 0;
-    }
-    // As the demo's kit plays a module: 8-bit mono, linear interpolation, full volume.
-    bool StartAsKit(int rate) {
-        if (!Start(rate, XMP_FORMAT_8BIT | XMP_FORMAT_MONO))
-            return false;
-        xmp_set_player(ctx_, XMP_PLAYER_MIX, 0);
-        xmp_set_player(ctx_, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
-        return true;
-    }
-    xmp_frame_info Frame() {
-        xmp_frame_info f{};
-        xmp_get_frame_info(ctx_, &f);
-        return f;
-    }
-    // Plays one frame; false once the song has looped (again, after a Seek).
-    bool PlayFrame() { return xmp_play_frame(ctx_) == 0 && Frame().loop_count == loops_; }
-    void Seek(int ms) {
-        xmp_seek_time(ctx_, ms);
-        loops_ = Frame().loop_count;
-    }
-    // Interleaved stereo 16-bit samples of `seconds`, looping as the demo's kit does.
+    bool Loaded() const { return mod_ != nullptr; }
+    openmpt_module* Module() const { return mod_; }
+    // Interleaved stereo 16-bit samples of `seconds`, or mono ones.
     std::vector<int16_t> Render(double seconds, int rate) {
         std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate) * 2);
-        xmp_play_buffer(ctx_, pcm.data(), static_cast<int>(pcm.size() * 2), 0);
+        openmpt_module_read_interleaved_stereo(mod_, rate, pcm.size() / 2, pcm.data());
         return pcm;
     }
-    std::vector<int8_t> Render8(double seconds, int rate) {
-        std::vector<int8_t> pcm(static_cast<size_t>(seconds * rate));
-        xmp_play_buffer(ctx_, pcm.data(), static_cast<int>(pcm.size()), 0);
+    std::vector<int16_t> RenderMono(double seconds, int rate) {
+        std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate));
+        openmpt_module_read_mono(mod_, rate, pcm.size(), pcm.data());
         return pcm;
     }
 
 private:
-    xmp_context ctx_;
-    bool loaded_ = false, started_ = false;
-    int loops_ = 0;
+    openmpt_module* mod_;
 };
 
 // Share of the signal's energy above `hz`, from DFTs of 1024-sample blocks of the left channel.
@@ -204,20 +181,22 @@ TEST_P(ModuleTest, IsAFourChannelModuleThatFitsAndLoopsAtItsIntendedOrder) {
 
     Player player(bytes);
     ASSERT_TRUE(player.Loaded()) << c.file;
-    const xmp_module_info info = player.Info();
-    EXPECT_EQ(info.mod->chn, 4);
-    EXPECT_EQ(info.mod->len, mod.orders);
-    ASSERT_TRUE(player.Start(kRate));
-    ASSERT_TRUE(player.PlayFrame());
-    const double seconds = player.Frame().total_time / 1000.0;
+    openmpt_module* m = player.Module();
+    EXPECT_EQ(openmpt_module_get_num_channels(m), 4);
+    EXPECT_EQ(openmpt_module_get_num_orders(m), mod.orders);
+    const double seconds = openmpt_module_get_duration_seconds(m);
     EXPECT_GE(seconds, c.minSeconds) << c.file;
     EXPECT_LE(seconds, c.maxSeconds) << c.file;
 
-    // Not clipped anywhere in a pass.
-    const auto pcm = player.Render(seconds, kRate);
+    // Not clipped anywhere in a pass, as the kit plays it at its loudest: hard-panned stereo.
+    pc::ModPlayer kit;
+    ASSERT_TRUE(pc::ModLoad(kit, bytes.data(), bytes.size(), true));
+    std::vector<int8_t> pcm(static_cast<size_t>(seconds * c.mixRate) * 2);
+    pc::ModRender8(kit, c.mixRate, pcm.data(), pcm.size() / 2);
+    pc::ModRelease(kit);
     size_t clipped = 0;
-    for (const int16_t v : pcm)
-        clipped += std::abs(v) >= 32767;
+    for (const int8_t v : pcm)
+        clipped += v == 127 || v == -128;
     EXPECT_LT(clipped, pcm.size() / 10000) << c.file << " clips";
 
     // The last two seconds, then the jump back: to the first row of the order that the last
@@ -226,13 +205,23 @@ TEST_P(ModuleTest, IsAFourChannelModuleThatFitsAndLoopsAtItsIntendedOrder) {
     for (int ch = 0; ch < 4; ++ch)
         if (mod.At(mod.orders - 1, 63, ch).effect == 0x0B)
             loopOrder = mod.At(mod.orders - 1, 63, ch).param;
-    player.Seek(player.Frame().total_time - 2000);
-    int frames = 0;
-    while (player.PlayFrame() && frames < 5000)
-        ++frames;
-    EXPECT_LT(frames, 5000) << c.file << " does not loop";
-    EXPECT_EQ(player.Frame().pos, loopOrder) << c.file;
-    EXPECT_EQ(player.Frame().row, 0) << c.file;
+    openmpt_module_set_position_seconds(m, seconds - 2.0);
+    std::vector<int16_t> piece(64);
+    int order = openmpt_module_get_current_order(m), row = openmpt_module_get_current_row(m);
+    int pieces = 0;
+    for (; pieces < 5000; ++pieces) {
+        openmpt_module_read_mono(m, kRate, piece.size(), piece.data());
+        const int nextOrder = openmpt_module_get_current_order(m);
+        const int nextRow = openmpt_module_get_current_row(m);
+        const bool back = nextOrder < order || (nextOrder == order && nextRow < row);
+        order = nextOrder;
+        row = nextRow;
+        if (back)
+            break;
+    }
+    EXPECT_LT(pieces, 5000) << c.file << " does not loop";
+    EXPECT_EQ(order, loopOrder) << c.file;
+    EXPECT_EQ(row, 0) << c.file;
 }
 
 // The samples as the player sees them: 8-bit, untuned by finetune (the instruments are made in
@@ -288,19 +277,11 @@ TEST(ModuleLoudness, EveryPartHearsItsModuleWithinTwoDecibelsOfTheOthers) {
     std::map<std::string, double> level;
     for (const auto& [file, heard] : windows) {
         const auto bytes = ReadFile(kData / file);
-        Player player(bytes);
-        ASSERT_TRUE(player.Loaded()) << file;
         const int rate = file == "SHORTEST.MOD" ? 5000 : 10000;
-        ASSERT_TRUE(player.StartAsKit(rate));
-        ASSERT_TRUE(player.PlayFrame());
-        const double song = player.Frame().total_time / 1000.0;
-        player.Seek(0);
-        const auto pcm = player.Render8(std::min(heard, song), rate);
-        double energy = 0;
-        for (const int8_t v : pcm)
-            energy += static_cast<double>(v) * v;
+        const double song = content::sound::SongSeconds(bytes);
+        const auto pcm = content::sound::RenderAsKit(bytes, rate, std::min(heard, song));
         level[file + " over " + std::to_string(static_cast<int>(heard)) + " s"] =
-            20 * std::log10(std::sqrt(energy / pcm.size()) / 128.0);
+            content::sound::RmsDb(pcm);
     }
     const auto [quietest, loudest] =
         std::minmax_element(level.begin(), level.end(),
@@ -366,7 +347,6 @@ TEST(ModuleForm, TheBobsModuleHasDistinctSections) {
 TEST(ShortestModule, KeepsItsEnergyBelowTheNyquistOfFiveKilohertz) {
     Player player(ReadFile(kData / "SHORTEST.MOD"));
     ASSERT_TRUE(player.Loaded());
-    ASSERT_TRUE(player.Start(kRate));
     EXPECT_LT(EnergyAbove(player.Render(6.0, kRate), kRate, 2500.0), 0.05);
 }
 
@@ -446,8 +426,7 @@ TEST(Instruments, EveryFamilySoundsTheNotesItIsPlayedAt) {
             m.orders = {0};
             Player player(WriteModule(m));
             ASSERT_TRUE(player.Loaded());
-            ASSERT_TRUE(player.Start(kRate, XMP_FORMAT_MONO));
-            const auto pcm = player.Render(1.0, kRate);
+            const auto pcm = player.RenderMono(1.0, kRate);
             const double hz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
             const double measured =
                 Fundamental(pcm, kRate / 10, kRate / 4, kRate, hz / 1.3, hz * 1.3);

@@ -1,4 +1,4 @@
-// The kit's module load, through libxmp, and a little of its playing.
+// The kit's module load, through libopenmpt, and a little of its playing.
 #include <vector>
 
 #include "platform/host_link.h"

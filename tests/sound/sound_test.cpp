@@ -26,8 +26,9 @@ namespace {
 using test::MachineTest;
 
 // A tiny 4-channel M.K. module: one looped square-wave sample, one pattern whose first row
-// plays C-3 on channel 1 with speed 6, then the pattern loops.
-std::vector<uint8_t> TinyModule(int period = 214) {
+// plays C-3 (or the period given) on channel 1 (or the one given) with speed 6, then the
+// pattern loops.
+std::vector<uint8_t> TinyModule(int period = 214, int channel = 0) {
     std::vector<uint8_t> m(1084, 0);
     std::memcpy(m.data(), "tiny", 4);
     const int sampleWords = 16;
@@ -41,9 +42,10 @@ std::vector<uint8_t> TinyModule(int period = 214) {
     m[951] = 127;
     std::memcpy(m.data() + 1080, "M.K.", 4);
     std::vector<uint8_t> pattern(1024, 0);
-    pattern[0] = static_cast<uint8_t>(period >> 8);
-    pattern[1] = static_cast<uint8_t>(period & 0xFF);
-    pattern[2] = 0x10; // sample 1
+    uint8_t* cell = pattern.data() + 4 * channel;
+    cell[0] = static_cast<uint8_t>(period >> 8);
+    cell[1] = static_cast<uint8_t>(period & 0xFF);
+    cell[2] = 0x10; // sample 1
     m.insert(m.end(), pattern.begin(), pattern.end());
     for (int i = 0; i < 2 * sampleWords; ++i)
         m.push_back(static_cast<uint8_t>(i < sampleWords ? 100 : -100));
@@ -198,18 +200,24 @@ TEST_F(SoundTest, NoMusicDeviceOrMusicOffDoesNothing) {
     EXPECT_EQ(pc::FrameNumber() - before, 256u);
 }
 
-// The four volumes reach every channel of a module, whatever its count (channel c takes the
-// volume of c mod 4): silent at its start, up with the ramp, down with the fade, then stopped.
+// The four volumes reach every channel of a module, whatever its count and format (channel c
+// takes the volume of c mod 4; an S3M under a .MOD name plays as well): silent at its start, up
+// with the ramp, down with the fade, then stopped.
 TEST_F(SoundTest, ModulesOfAnyChannelCountStartSilentRampUpAndFadeOutWithThePicture) {
     UseSoundBlaster();
     SetVideoMode(0x13);
     std::vector<double> level; // mean level of each displayed frame's audio
     host.onFrame = [&](uint64_t n) { level.push_back(Mix(pc::AudioFramesForFrame(n))); };
-    for (const int channels : {4, 6, 8, 16}) {
-        WriteFile("CHANNELS.MOD", test::ChannelModule(channels));
+    const std::pair<std::string, std::vector<uint8_t>> modules[] = {
+        {"4 channels", test::ChannelModule(4)},           {"6 channels", test::ChannelModule(6)},
+        {"8 channels", test::ChannelModule(8)},           {"16 channels", test::ChannelModule(16)},
+        {"6 channels S3M", test::ScreamTrackerModule(6)},
+    };
+    for (const auto& [channels, module] : modules) {
+        WriteFile("CHANNELS.MOD", module);
         PlayModule("CHANNELS.MOD", 22050);
         ASSERT_EQ(KitError, 0) << channels;
-        EXPECT_LT(Mix(4410), 1.0) << channels << " channels: heard before the ramp";
+        EXPECT_LT(Mix(4410), 1.0) << channels << ": heard before the ramp";
         level.clear();
         MusicVolumeUp();
         ASSERT_EQ(level.size(), 256u);
@@ -221,16 +229,102 @@ TEST_F(SoundTest, ModulesOfAnyChannelCountStartSilentRampUpAndFadeOutWithThePict
         };
         const double top = mean(224, 256);
         EXPECT_GT(top, 1000.0) << channels;
-        EXPECT_LT(mean(0, 32), top / 4) << channels << " channels: not raised by the ramp";
+        EXPECT_LT(mean(0, 32), top / 4) << channels << ": not raised by the ramp";
         SetDacEntry(5, 63, 63, 63);
         level.clear();
         FadeOutWithMusic();
         ASSERT_EQ(level.size(), 128u);
         // The last steps before the stop (volumes 12 down to 0) are near silence.
-        EXPECT_LT(mean(122, 128), top / 20) << channels << " channels: not faded";
+        EXPECT_LT(mean(122, 128), top / 20) << channels << ": not faded";
         PortOut(0x3C7, 5);
         EXPECT_EQ(PortIn(0x3C9), 0);
         EXPECT_EQ(Mix(4410), 0.0) << channels; // stopped
+    }
+}
+
+// Each device as its card played the module. At 44100 Hz the resampler passes the kit's
+// samples through as they are, so every output is 3/4 of 256 times an 8-bit sample: a multiple
+// of 192 with the Sound Blaster, of 4 * 192 (6 bits) with the PC speaker. Mono is the same on
+// both sides; the Pro's stereo puts channels 1 and 4 hard left, 2 and 3 hard right.
+TEST_F(SoundTest, EachDevicePlaysTheModuleAsItsCardDid) {
+    enum Side { kBoth, kLeft, kRight };
+    const struct {
+        const char* what;
+        uint16_t device, option;
+        int channel;
+        Side heard;
+        int step;
+    } cases[] = {
+        {"Sound Blaster, channel 2", 7, 0, 1, kBoth, 192},
+        {"Sound Blaster Pro, channel 1", 7, 1, 0, kLeft, 192},
+        {"Sound Blaster Pro, channel 2", 7, 1, 1, kRight, 192},
+        {"Sound Blaster Pro, channel 3", 7, 1, 2, kRight, 192},
+        {"Sound Blaster Pro, channel 4", 7, 1, 3, kLeft, 192},
+        {"PC speaker, channel 3", 0, 0, 2, kBoth, 768},
+    };
+    for (const auto& c : cases) {
+        WriteFile("SOLO.MOD", TinyModule(214, c.channel));
+        ASSERT_EQ(pc::KitLoadAndPlay(c.device, 44100, c.option, 4, "SOLO.MOD"), pc::kKitPlaying);
+        std::vector<int16_t> out;
+        Mix(4410, &out);
+        pc::KitStop();
+        double left = 0, right = 0;
+        bool steps = true, finer = false; // every sample on the card's steps; some off 6 bits
+        for (size_t i = 0; i < out.size(); ++i) {
+            (i % 2 == 0 ? left : right) += std::abs(out[i]);
+            steps = steps && out[i] % c.step == 0;
+            finer = finer || out[i] % 768 != 0;
+        }
+        EXPECT_GT(std::max(left, right), 1000.0 * 4410) << c.what;
+        if (c.heard == kBoth)
+            EXPECT_EQ(left, right) << c.what;
+        else
+            EXPECT_EQ(c.heard == kLeft ? right : left, 0.0) << c.what;
+        EXPECT_TRUE(steps) << c.what << ": not " << c.step / 192 * 256 << "-step samples";
+        EXPECT_EQ(finer, c.step == 192) << c.what;
+    }
+}
+
+// The four volumes as the kit keeps them: set while nothing plays they are the module's from
+// its first sample; a change is heard from the player's next tick (20 ms at the module's
+// 125 BPM, 882 output frames) on; and they hold through the module's loops, which here come
+// every two rows (0.24 s, 10584 output frames) and start every note again: each loop sounds
+// as the one before at the same volume.
+TEST_F(SoundTest, TheVolumesHoldFromTheStartAndThroughTheLoops) {
+    std::vector<uint8_t> module = test::ChannelModule(4);
+    module[1084 + 16 + 2] = 0x0D; // a pattern break at row 1
+    WriteFile("LOOP.MOD", module);
+    constexpr size_t kLoop = 10584, kTick = 882;
+    pc::KitSetVolume(128, 128, 128, 128);
+    ASSERT_EQ(pc::KitLoadAndPlay(7, 44100, 0, 4, "LOOP.MOD"), pc::kKitPlaying);
+    const double half = Mix(kLoop);
+    EXPECT_NEAR(Mix(kLoop) / half, 1.0, 0.01) << "the first loop began at another volume";
+    pc::KitSetVolume(255, 255, 255, 255);
+    EXPECT_NEAR(Mix(kLoop) / half, 2.0, 0.1) << "not raised at once";
+    pc::KitSetVolume(128, 128, 128, 128);
+    for (int loop = 0; loop < 8; ++loop)
+        EXPECT_NEAR(Mix(kLoop) / half, 1.0, 0.01) << "after " << loop << " loops";
+    Mix(kLoop / 3);
+    pc::KitSetVolume(0, 0, 0, 0);
+    Mix(kTick);
+    EXPECT_EQ(Mix(kLoop), 0.0) << "heard more than a tick after the volume went to 0";
+    pc::KitStop();
+}
+
+// A format's own channel volumes stay under the kit's: an IT channel the module sets at a
+// quarter sounds at a quarter of the same channel at full, whatever the kit's volume.
+TEST_F(SoundTest, AModulesOwnChannelVolumesStayUnderTheKitsVolumes) {
+    for (const uint8_t volume : {255, 160}) {
+        double level[2];
+        for (const int quarter : {0, 1}) {
+            WriteFile("OWN.MOD", test::ImpulseTrackerModule(quarter ? 16 : 64));
+            pc::KitSetVolume(volume, volume, volume, volume);
+            ASSERT_EQ(pc::KitLoadAndPlay(7, 44100, 0, 4, "OWN.MOD"), pc::kKitPlaying);
+            level[quarter] = Mix(4410);
+            pc::KitStop();
+        }
+        EXPECT_GT(level[0], 1000.0) << "kit volume " << int{volume};
+        EXPECT_NEAR(level[1] / level[0], 0.25, 0.02) << "kit volume " << int{volume};
     }
 }
 
