@@ -466,8 +466,12 @@ std::string HostUsage(std::string_view program, Program kind) {
                "question).\n"
                "-h and -? show this help too.\n" +
                FilesHelp(kind) + WindowKeysHelp(kind) + TerminalKeysHelp(kind);
-    text += "A pipe or a device named as an output is written into, never replaced; '-' is\n"
-            "stdout. SIGINT and SIGTERM end a headless run with every output finished.\n";
+    text += "Every output is checked before the run: no two may name one file, none the\n"
+            "script or a file the demo reads. A file is written into a temporary of its own\n"
+            "and renamed when complete; a pipe or a device is written into, never replaced;\n"
+            "'-' is stdout. An output that fails during the run ends it (exit 1), the others\n"
+            "finished. SIGINT, SIGTERM and SIGHUP end a run as --frames does, every output\n"
+            "finished (exit 130, 143, 129); a second one ends it at once.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "Frame N is one picture for every option: the last of --frames N, the --shot N and\n"

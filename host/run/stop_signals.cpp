@@ -41,6 +41,8 @@ void InstallStopSignals() {
     // A write into a pipe whose reader is gone is that output's failure, told and handled as
     // such (the other outputs finished), not the process's silent end.
     std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file size limit (ulimit -f): the write fails with EFBIG, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int StopSignal() { return gStopSignal; }

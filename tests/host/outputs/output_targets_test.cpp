@@ -238,9 +238,137 @@ size_t Count(const fs::path& folder) {
     return n;
 }
 
-TEST_F(OutputTargets, SigintAndSigtermEndTheRunWithEveryOutputFinished) {
-    for (const auto& [signal, code] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
-        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+// Every file under `folder`, by its path from there, sorted.
+std::vector<std::string> Files(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Names that meet are refused before the run: an output named twice, one that is what the run
+// reads, one that a recording writes; and a place that takes nothing fails at once. One line,
+// exit 2, nothing written, nothing of the program printed.
+TEST_F(OutputTargets, NamesThatMeetAndPlacesThatTakeNothingAreRefusedBeforeTheRun) {
+    const fs::path pack = work / "pack";
+    fs::copy(ORV_DATA_DIR, pack, fs::copy_options::recursive);
+    std::ofstream(work / "s.txt") << "10 click\n";
+    fs::create_directories(work / "rec");
+    const std::string at = work.string() + "/";
+    const std::vector<std::string> before = Files(work);
+    struct Case {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"--wav " + at + "x --text-dump " + at + "x",
+         "'" + at + "x' is named twice: to write the WAV and to write text dump"},
+        {"--wav " + at + "x --frame-log " + at + "./x", "is named twice"},
+        {"--script " + at + "s.txt --wav " + at + "s.txt",
+         "'" + at + "s.txt' is the script this run reads"},
+        {"--record " + at + "rec --wav " + at + "rec/audio.wav",
+         "'" + at + "rec/audio.wav' is a file the recording into '" + at + "rec' writes"},
+        {"--shot 5:" + at + "rec/frame-000005.png --record " + at + "rec",
+         "is a file the recording into"},
+        {"--data " + pack.string() + " --wav " + pack.string() + "/lemming.mod",
+         "is a file the demo reads"},
+        {"--wav /dev/full", "cannot write the WAV '/dev/full': No space left on device"},
+        {"--frame-log /dev/full", "'/dev/full': No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunShell(Show86("--frames 3000 " + c.args), work / "err.txt");
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+        fs::remove(work / "err.txt");
+        EXPECT_EQ(Files(work), before) << c.args;
+    }
+}
+
+// A folder that holds an earlier recording is refused (a shorter run would leave the old run's
+// last frames beside its own); --overwrite removes exactly its frames and audio.wav first.
+TEST_F(OutputTargets, ARecordingFolderUsedBeforeIsRefusedOrEmptiedOfItsOwnFiles) {
+    const fs::path rec = work / "rec";
+    ASSERT_EQ(RunShell(Show86("--frames 200 --record " + rec.string()), work / "err.txt").code, 0);
+    std::ofstream(rec / "notes.txt") << "mine\n";
+    ASSERT_EQ(Files(rec).size(), 203u); // frames 0..200, audio.wav, notes.txt
+
+    RunResult r = RunShell(Show86("--frames 50 --record " + rec.string()), work / "err.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("holds an earlier recording (202 frames and sound files)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Files(rec).size(), 203u);
+
+    r = RunShell(Show86("--frames 50 --overwrite --record " + rec.string()), work / "err.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> files = Files(rec);
+    EXPECT_EQ(files.size(), 53u); // frames 0..50, audio.wav, notes.txt
+    EXPECT_EQ(files.back(), "notes.txt");
+    EXPECT_EQ(files[files.size() - 2], "frame-000050.png");
+    EXPECT_EQ(ReadAll(rec / "notes.txt"), "mine\n");
+}
+
+// Two runs writing one WAV at once: each writes a temporary of its own, and the file that is
+// left is one run's whole WAV, never a mix of the two.
+TEST_F(OutputTargets, TwoRunsWritingOneWavLeaveOneWholeRunsFile) {
+    const fs::path same = work / "same.wav";
+    for (int frames : {300, 500})
+        ASSERT_EQ(RunShell(Show86("/SB --frames " + std::to_string(frames) + " --wav " +
+                                  (work / (std::to_string(frames) + ".wav")).string()),
+                           work / "err.txt")
+                      .code,
+                  0);
+    const pid_t a = Start(
+        "exec " + Show86("/SB --frames 300 --wav " + same.string() + " >/dev/null 2>/dev/null"));
+    const pid_t b = Start(
+        "exec " + Show86("/SB --frames 500 --wav " + same.string() + " >/dev/null 2>/dev/null"));
+    ASSERT_EQ(Wait(a), 0);
+    ASSERT_EQ(Wait(b), 0);
+    const std::string left = ReadAll(same);
+    EXPECT_TRUE(left == ReadAll(work / "300.wav") || left == ReadAll(work / "500.wav"))
+        << left.size() << " bytes";
+    for (const std::string& name : Files(work))
+        EXPECT_EQ(name.find(".orv-tmp-"), std::string::npos) << name;
+}
+
+// An output that fails during the run (its reader gone, the disk full) ends the run with one
+// line naming it and exit 1; the other outputs are finished, the failed one leaves nothing.
+TEST_F(OutputTargets, AnOutputThatFailsDuringTheRunEndsItAndTheOthersAreFinished) {
+    const std::string text = (work / "t.txt").string(), log = (work / "f.log").string();
+    // A reader that stops after a few bytes: the WAV into standard output fails.
+    RunResult r = RunShell(
+        "sh -c '" +
+            Show86("/SB --frames 3000 --wav - --text-dump " + text + " --frame-log " + log) +
+            " | head -c 1000 >/dev/null'",
+        work / "err.txt");
+    EXPECT_NE(r.err.find("cannot write the WAV '-': write failed: Broken pipe"), std::string::npos)
+        << r.err;
+    std::string page = ReadAll(text);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 25);
+    EXPECT_NE(ReadAll(log).find("# frame mode hash"), std::string::npos);
+    // A disk that fills: a file size limit of 300 KiB, which the WAV passes after 1.7 s.
+    fs::remove(text);
+    fs::remove(log);
+    r = RunShell("sh -c 'ulimit -f 300; " +
+                     Show86("/SB --frames 3000 --wav " + (work / "w.wav").string() +
+                            " --text-dump " + text) +
+                     "; echo exit $?'",
+                 work / "err.txt");
+    EXPECT_NE(r.out.find("exit 1"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot write the WAV '" + (work / "w.wav").string() + "'"),
+              std::string::npos)
+        << r.err;
+    page = ReadAll(text);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 25);
+    EXPECT_EQ(Files(work), (std::vector<std::string>{"err.txt", "t.txt"}));
+}
+
+TEST_F(OutputTargets, StopSignalsEndTheRunWithEveryOutputFinished) {
+    for (const auto& [signal, code] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP");
         const fs::path dir = work / std::to_string(signal), frames = dir / "frames";
         fs::create_directories(dir);
         // No frame limit: the run goes on until the signal comes.
