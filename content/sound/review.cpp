@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/common/lettering.h"
+#include "content/sound/measure.h"
 #include "content/sound/render.h"
 #include "content/sound/voc_writer.h"
 
@@ -74,48 +75,6 @@ std::string Seconds(double s) {
         std::snprintf(text, sizeof text, "%.1f s", s);
     return text;
 }
-
-// Power spectra of fixed-size blocks: an in-place radix-2 FFT on separate real and imaginary
-// arrays, with its twiddle factors computed once.
-class Spectrum {
-public:
-    explicit Spectrum(size_t n) : n_(n), re_(n), im_(n), cos_(n / 2), sin_(n / 2) {
-        for (size_t k = 0; k < n / 2; ++k) {
-            cos_[k] = std::cos(2 * std::numbers::pi * k / n);
-            sin_[k] = -std::sin(2 * std::numbers::pi * k / n);
-        }
-    }
-    // |X[k]|^2 for k < n / 2, added into `power`, of the real block `x`.
-    void AddPower(const double* x, std::vector<double>& power) {
-        for (size_t i = 0, j = 0; i < n_; ++i) {
-            re_[j] = x[i];
-            im_[j] = 0;
-            size_t bit = n_ >> 1;
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-        }
-        for (size_t len = 2; len <= n_; len <<= 1) {
-            const size_t half = len / 2, stride = n_ / len;
-            for (size_t i = 0; i < n_; i += len)
-                for (size_t k = 0; k < half; ++k) {
-                    const double wr = cos_[k * stride], wi = sin_[k * stride];
-                    const size_t a = i + k, b = a + half;
-                    const double vr = re_[b] * wr - im_[b] * wi, vi = re_[b] * wi + im_[b] * wr;
-                    re_[b] = re_[a] - vr;
-                    im_[b] = im_[a] - vi;
-                    re_[a] += vr;
-                    im_[a] += vi;
-                }
-        }
-        for (size_t k = 0; k < n_ / 2; ++k)
-            power[k] += re_[k] * re_[k] + im_[k] * im_[k];
-    }
-
-private:
-    size_t n_;
-    std::vector<double> re_, im_, cos_, sin_;
-};
 
 // A colour for a level 0 (quiet) .. 1 (full scale): black, blue, purple, red, orange, white.
 uint32_t Heat(double t) {
