@@ -204,17 +204,19 @@ double Bounce(double t) {
     return f < 0.5 ? 4 * f - 1 : 3 - 4 * f;
 }
 
-// Where a path lies in the design space, and how far its bob moves a frame there. The part
-// scales positions by (320 - width) / 320 and (200 - height) / 200 for the cell, so a design
-// step of 2.8 is about 2.1 screen pixels for the big cells and 9 about 8.5 for the small one:
-// the big bobs glide, each copy a line further on, and the small one sweeps the screen, its
-// 180 copies, each half over the last, a ribbon of light some 1500 pixels long.
+// How far a path's bob moves a frame in the design space. The part scales positions by
+// (320 - width) / 320 and (200 - height) / 200 for the cell, so a design step of 2.8 is about
+// 2.1 screen pixels for the big cells and 9 about 8.5 for the small one: the big bobs glide,
+// each copy a line further on, and the small one sweeps the screen, its 180 copies, each half
+// over the last, a ribbon of light some 1500 pixels long.
 constexpr double kBigStep = 2.8, kSmallStep = 9.0;
 
-// The points of a closed curve fitted into the design space, as many as make steps of `step`
-// along it (at least 181, so that the trail is removed again, and at most the 1024 a path
-// holds).
-std::vector<Point> Stepped(const Curve& curve, double step, bool keepAspect) {
+// Every path file keeps the number of positions it has always had, so that the part reads it in
+// the same time and every sequence starts on its frame: a figure that takes fewer steps goes
+// round more than once within the file. The figure (fitted into the design space) is sampled
+// evenly at count / k points and repeated k times, k the divisor of `count` that brings the
+// step nearest `step` while leaving more than 180 points (so the trail is removed again).
+std::vector<Point> Stepped(const Curve& curve, int count, double step, bool keepAspect) {
     const std::vector<Point> dense = Fit(EvenAlong(curve, 4096), 6, 5, 313, 194, keepAspect);
     double length = 0;
     for (size_t i = 0; i < dense.size(); ++i) {
@@ -222,47 +224,55 @@ std::vector<Point> Stepped(const Curve& curve, double step, bool keepAspect) {
         const Point& b = dense[(i + 1) % dense.size()];
         length += std::hypot(b.x - a.x, b.y - a.y);
     }
-    const int count = std::clamp(static_cast<int>(std::lround(length / step)), 181, 1024);
-    return Fit(EvenAlong(curve, count), 6, 5, 313, 194, keepAspect);
+    int points = count;
+    for (int k = 1; count / k > 180; ++k)
+        if (count % k == 0 &&
+            std::abs(length / (count / k) - step) < std::abs(length / points - step))
+            points = count / k;
+    const std::vector<Point> once = Fit(EvenAlong(curve, points), 6, 5, 313, 194, keepAspect);
+    std::vector<Point> out;
+    for (int k = 0; k < count / points; ++k)
+        out.insert(out.end(), once.begin(), once.end());
+    return out;
 }
 
 void MakePaths(const Context& ctx) {
     struct PathDef {
         const char* name;
-        double step; // or, where not 0, a fixed count of positions
-        int count;
+        int count;   // positions in the file
+        double step; // 0: the figure once, evenly over the count
         bool keep_aspect;
         Curve curve;
     };
     const double tau = 2 * kPi;
     const std::vector<PathDef> defs = {
-        {"EX-BALL.MOS", 0, 900, false,
+        {"EX-BALL.MOS", 900, 0, false,
          [=](double t) {
              return Point{std::sin(3 * tau * t + kPi / 2), std::sin(2 * tau * t)};
          }},
-        {"EX-FUN.MOS", 0, 850, false,
+        {"EX-FUN.MOS", 1000, 0, false,
          [=](double t) { return Polar(std::cos(4 * tau * t), tau * t); }},
-        {"EX-HEAD.MOS", kBigStep, 0, false,
+        {"EX-HEAD.MOS", 1000, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{5 * std::cos(a) - 2.2 * std::cos(5 * a),
                           5 * std::sin(a) - 2.2 * std::sin(5 * a)};
          }},
-        // The ricochet: a ball bouncing between the screen's edges, nine times across and seven
-        // times up and down before it is back where it started.
-        {"EX-RIX.MOS", kSmallStep, 0, false,
+        // The ricochet: a ball bouncing between the screen's edges, seven times across and
+        // five times up and down before it is back where it started.
+        {"EX-RIX.MOS", 1024, kSmallStep, false,
          [=](double t) {
-             return Point{Bounce(9 * t + 0.25), Bounce(7 * t)};
+             return Point{Bounce(7 * t + 0.25), Bounce(5 * t)};
          }},
         // A moth: the butterfly curve, its wings drawn twice, the second pair smaller.
-        {"EX-MOTH.MOS", kSmallStep, 0, false,
+        {"EX-MOTH.MOS", 900, kSmallStep, false,
          [=](double t) {
              const double a = 2 * tau * t;
              const double r = std::exp(std::sin(a)) - 2 * std::cos(4 * a) + 1.2 * std::sin(a / 2);
              return Point{r * std::cos(a), -r * std::sin(a)};
          }},
         // A bramble: a stem round the screen that curls into thirteen loops.
-        {"EX-BRAMB.MOS", kSmallStep, 0, false,
+        {"EX-BRAMB.MOS", 1024, kSmallStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{0.78 * std::cos(a) + 0.24 * std::cos(13 * a),
@@ -270,45 +280,46 @@ void MakePaths(const Context& ctx) {
          }},
         // A quill: three lines of looped handwriting, right, left and right again, and the
         // flourish that brings the pen back to the top.
-        {"EX-QUIL.MOS", kSmallStep, 0, false,
+        {"EX-QUIL.MOS", 1000, kSmallStep, false,
          [=](double t) {
              const double a = tau * t;
              const double across = std::sin(1.5 * a);   // three strokes across
              const double line = std::cos(a / 2) * 0.8; // from the top line down and up
-             return Point{across + 0.16 * std::cos(12 * a), line + 0.3 * std::sin(12 * a)};
+             return Point{across + 0.18 * std::cos(12 * a), line + 0.36 * std::sin(12 * a)};
          }},
-        // A voltage trace: the beam sweeps across and back, the signal swinging five and a half
-        // times each way under an envelope that swells and dies.
-        {"EX-VOLT.MOS", kSmallStep, 0, false,
+        // A voltage trace: the beam sweeps across and back, the signal swinging seven and a
+        // half times each way under an envelope that swells and dies.
+        {"EX-VOLT.MOS", 1000, kSmallStep, false,
          [=](double t) {
              const double a = tau * t;
-             const double envelope = 0.35 + 0.65 * std::fabs(std::sin(1.5 * a));
-             return Point{std::sin(a), envelope * std::sin(11 * a)};
+             const double envelope = 0.5 + 0.5 * std::fabs(std::sin(1.5 * a));
+             return Point{std::sin(a), envelope * std::sin(15 * a)};
          }},
-        {"EX-CAR2.MOS", kBigStep, 0, false,
+        {"EX-CAR2.MOS", 800, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              const double c = std::cos(a);
              const double s = std::sin(a);
              const double x = std::copysign(std::pow(std::fabs(c), 0.4), c);
              const double y = std::copysign(std::pow(std::fabs(s), 0.4), s);
-             return Point{x, y + 0.25 * std::sin(3 * a) * std::fabs(c)};
+             return Point{x + 0.25 * std::sin(4 * a) * std::fabs(s),
+                          y + 0.5 * std::sin(5 * a) * std::fabs(c)};
          }},
-        {"EX-SPRT2.MOS", kBigStep, 0, true,
+        {"EX-SPRT2.MOS", 700, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              const double s = std::sin(a);
              return Point{16 * s * s * s, -(13 * std::cos(a) - 5 * std::cos(2 * a) -
                                             2 * std::cos(3 * a) - std::cos(4 * a))};
          }},
-        {"EX-TRY2.MOS", kBigStep, 0, false,
+        {"EX-TRY2.MOS", 700, kBigStep, false,
          [=](double t) { return Polar(0.5 + std::cos(tau * t), tau * t); }},
-        {"EX-TRY1.MOS", kBigStep, 0, false,
+        {"EX-TRY1.MOS", 800, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{std::sin(a) + 2 * std::sin(2 * a), std::cos(a) - 2 * std::cos(2 * a)};
          }},
-        {"EX-CAR.MOS", kBigStep, 0, false,
+        {"EX-CAR.MOS", 1000, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{4 * std::cos(a) + std::cos(7 * a), 2.8 * std::sin(a) + std::sin(7 * a)};
@@ -316,12 +327,15 @@ void MakePaths(const Context& ctx) {
     };
     for (const PathDef& d : defs) {
         const MosPath p =
-            ToMos(d.count > 0 ? Fit(EvenAlong(d.curve, d.count), 6, 5, 313, 194, d.keep_aspect)
-                              : Stepped(d.curve, d.step, d.keep_aspect));
+            ToMos(d.step == 0 ? Fit(EvenAlong(d.curve, d.count), 6, 5, 313, 194, d.keep_aspect)
+                              : Stepped(d.curve, d.count, d.step, d.keep_aspect));
         WriteMos(ctx, d.name, p.x, p.y);
     }
-    const MosPath tac = ToMos(Fit(TacWriting(680), 4, 4, 315, 195, false));
-    WriteMos(ctx, "EX-TAC!.MOS", tac.x, tac.y);
+    // The writing, twice over in the file's 1024 positions.
+    std::vector<Point> tac = Fit(TacWriting(512), 4, 4, 315, 195, false);
+    tac.insert(tac.end(), tac.begin(), tac.end());
+    const MosPath written = ToMos(tac);
+    WriteMos(ctx, "EX-TAC!.MOS", written.x, written.y);
 }
 
 } // namespace
