@@ -673,41 +673,39 @@ TEST(Voices, TheWordsRiseAndFallOverFourSemitonesOrMore) {
     }
 }
 
-// The credits' module, rows as its part plays them: the chord under each bar (the root the bass
-// strikes on its first row, or where the bass rests the chord's), bar by bar from the first
-// order to the last.
+// The credits' module, rows as its part plays them: the chord under each bar as the bass states
+// it, the pitch class of the note it strikes on the bar's first beat (-1 where it rests), bar
+// by bar from the first order to the last.
 std::vector<int> BarRoots(const ModFile& mod) {
     std::vector<int> roots;
     for (int order = 0; order < mod.orders; ++order)
         for (int bar = 0; bar < 4; ++bar) {
             int root = -1;
-            for (const int ch : {1, 2}) {
-                if (root >= 0)
-                    break;
-                for (int row = bar * 16; row < bar * 16 + 4 && root < 0; ++row)
-                    if (const int period = mod.At(order, row, ch).period; period != 0)
-                        root = static_cast<int>(std::lround(12 * std::log2(428.0 / period)) + 120) %
-                               12;
-            }
+            for (int row = bar * 16; row < bar * 16 + 4 && root < 0; ++row)
+                if (const int period = mod.At(order, row, 1).period; period != 0)
+                    root = static_cast<int>(std::lround(12 * std::log2(428.0 / period)) + 120) % 12;
             roots.push_back(root);
         }
     return roots;
 }
 
-// The credits last 8.7 minutes: their module is a long form, not one figure going round. It
-// has at least four harmonies of eight bars (its sections), no harmonic figure of one, two,
-// four or eight bars plays more than four times in a row (its loop included), and a second of
-// it sounds like the second a figure later less than two fifths of the time (the chroma of
-// 1 s windows as the kit plays it, at least 0.8 alike).
+// The credits last 8.7 minutes: their module is a long form, not one figure going round. Its
+// bass states at least four harmonies of eight bars (its sections), no harmonic figure of one,
+// two, four or eight bars plays more than four times in a row (its loop included), and a
+// second of it sounds like the second a figure later less than two fifths of the time (the
+// chroma of 1 s windows as the kit plays it, at least 0.8 alike).
 TEST(ModuleForm, TheCreditsModuleIsALongFormOfDistinctSections) {
     const auto bytes = ReadFile(kData / "VALTEL2.MOD");
     const ModFile mod(bytes);
     const std::vector<int> roots = BarRoots(mod);
     ASSERT_EQ(roots.size() % 8, 0u);
     std::set<std::vector<int>> harmonies;
-    for (size_t bar = 0; bar < roots.size(); bar += 8)
-        harmonies.insert(std::vector<int>(roots.begin() + static_cast<std::ptrdiff_t>(bar),
-                                          roots.begin() + static_cast<std::ptrdiff_t>(bar + 8)));
+    for (size_t bar = 0; bar < roots.size(); bar += 8) {
+        const std::vector<int> eight(roots.begin() + static_cast<std::ptrdiff_t>(bar),
+                                     roots.begin() + static_cast<std::ptrdiff_t>(bar + 8));
+        if (std::count(eight.begin(), eight.end(), -1) == 0) // the bass plays all through
+            harmonies.insert(eight);
+    }
     EXPECT_GE(harmonies.size(), 4u);
     std::vector<int> twice = roots;
     twice.insert(twice.end(), roots.begin(), roots.end());
