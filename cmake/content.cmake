@@ -21,6 +21,10 @@ if(ORV_BUILD_TESTS)
     target_compile_definitions(orv_content_tests PRIVATE ORV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
                                ORV_TACPNG="$<TARGET_FILE:tacpng>")
     add_dependencies(orv_content_tests orv_content tacpng)
+    # The pack as the viewer meets it: show86 run headless, measured by the review's figures.
+    target_link_libraries(orv_content_tests PRIVATE orv_figures)
+    target_compile_definitions(orv_content_tests PRIVATE ORV_SHOW86="$<TARGET_FILE:show86>")
+    add_dependencies(orv_content_tests show86)
     gtest_discover_tests(orv_content_tests DISCOVERY_TIMEOUT 60)
   endif()
 endif()

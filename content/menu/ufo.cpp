@@ -2,9 +2,9 @@
 // lemming, on colour 255 (transparent). The saucer is one hand-drawn map; the left-facing frames
 // mirror it, and the climbing and sinking frames turn it about its middle, resampled: every
 // frame pixel averages 4 x 4 samples of the turned map and takes the nearest colour of the
-// hull's ramps, so the edges step smoothly instead of breaking into slabs. The rim lights sit on
-// the warm range the menu rotates every frame, three phases apart, so they chase towards the
-// tail.
+// hull's ramps, so the edges step smoothly instead of breaking into slabs. The rim lights, three
+// by three pixels with a bright centre, sit on the warm range the menu rotates every frame,
+// three phases apart, so they chase towards the tail.
 #include <array>
 #include <cmath>
 #include <limits>
@@ -28,8 +28,8 @@ constexpr double kTiltDegrees = 8.0;
 constexpr int kSamples = 4; // per side of a frame pixel
 
 // The saucer, lit from the upper left. K outline, w/b/a glass (light, mid, dark), p/o/n/m hull
-// (light to dark), L a rim light (two pixels each, five columns apart), u underside,
-// v underglow.
+// (light to dark), L the middle of a rim light (drawn three by three, five columns apart), u
+// underside, v underglow.
 const std::vector<std::string> kSaucer = {
     "........................KKKKKKKKKKK........................",
     "......................KKwwbbbbbbbbbKK......................",
@@ -206,11 +206,14 @@ Canvas Frame(const std::array<uint8_t, 768>& pal, int tilt, bool facingLeft, boo
             if (opaqueAt(pruned, x, y) && neighbours(pruned, x, y) < 4)
                 frame.Set(x, y, kOutline);
 
-    // The rim lights, two pixels each at their turned places. Each is five entries of the warm
-    // range after the next one towards the tail: rotating the range by one entry a frame moves
-    // the brightest lights one place towards the tail every five frames.
+    // The rim lights, three by three pixels each at their turned places, over the hull's rim
+    // band. Each is five entries of the warm range after the next one towards the tail:
+    // rotating the range by one entry a frame moves the brightest lights one place towards the
+    // tail every five frames. Within a light the ring trails the centre by one entry (the edges)
+    // and two (the corners), so as a light comes on its centre is the brightest and its glow
+    // spreads out from it.
     const int row = 14;
-    std::vector<int> columns; // left pixel of every light, as drawn
+    std::vector<int> columns; // left pixel of every light's pair in the map
     for (int c = 0; c + 1 < mapW; ++c)
         if (map[row][c] == 'L' && map[row][c + 1] == 'L') {
             columns.push_back(c);
@@ -222,12 +225,13 @@ Canvas Frame(const std::array<uint8_t, 768>& pal, int tilt, bool facingLeft, boo
         const double mu = columns[k] + 1.0 + kMapX, mv = row + 0.5 + kMapY;
         const double dx = mu - px, dy = mv - py;
         const double fx = px + dx * cs + dy * sn, fy = py - dx * sn + dy * cs;
-        const int lx = static_cast<int>(std::lround(fx - 1.0));
+        const int lx = static_cast<int>(std::lround(fx - 0.5));
         const int ly = static_cast<int>(std::floor(fy));
         const int towardsTail = facingLeft ? k : n - 1 - k; // lights counted from the nose
-        const int colour = kWarm + (towardsTail * 5 + (waving ? 7 : 0)) % kWarmN;
-        frame.Set(lx, ly, colour);
-        frame.Set(lx + 1, ly, colour);
+        const int phase = towardsTail * 5 + (waving ? 7 : 0);
+        for (int oy = -1; oy <= 1; ++oy)
+            for (int ox = -1; ox <= 1; ++ox)
+                frame.Set(lx + ox, ly + oy, kWarm + (phase + std::abs(ox) + std::abs(oy)) % kWarmN);
     }
     return frame;
 }

@@ -1,5 +1,7 @@
 // The bobs: the sprite bank SPRTBNK2.TAC (eleven silhouettes used as masks), the three
 // overlap palettes and the fourteen closed paths EX-*.MOS.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -112,7 +114,9 @@ std::vector<Shape> BankShapes() {
         return InPolygon(u, v, {{0, -0.97}, {0.97, 0.9}, {-0.97, 0.9}}) &&
                !InPolygon(u, v, {{0, -0.2}, {0.42, 0.58}, {-0.42, 0.58}});
     });
-    // 11: the small round bob (also the fire plasma's bob).
+    // 11: the small round bob (also the fire plasma's bob): a solid disc touching its cell's
+    // edges, so that a trail of it is a ribbon as wide as the cell, its middle crossed by more
+    // copies than its edges. (Its pixel count sets how long a fire plasma frame takes.)
     shapes.push_back([](double u, double v) { return InEllipse(u, v, 0, 0, 1.0, 1.0); });
     return shapes;
 }
@@ -140,14 +144,21 @@ void MakeSpriteBank(const Context& ctx) {
     WriteTac(ctx, "SPRTBNK2.TAC", pic);
 }
 
-// Overlap palettes: 0 black, then a rise out of black, then slow bands between a deep and a
-// bright tone, so that stacked copies read as a glowing ribbon with contour lines.
+// Overlap palettes: 0 black; the first overlaps already a bright colour, white from the third,
+// the light of the small bob's ribbon (one or two copies cover each of its pixels, more where
+// it crosses itself); then, where the big bobs stack their copies, a dip and a rise out of the
+// dark, and slow bands between a deep and a bright tone, so that their trails read as glowing
+// ribbons with contour lines.
 Palette OverlapPalette(double r, double g, double b) {
+    constexpr std::array<double, 5> kFirst = {0, 0.72, 0.92, 1.0, 1.0};
     Palette pal{};
     for (int i = 1; i < 256; ++i) {
         double level;
         if (i < 32) {
-            level = 0.15 + 0.85 * i / 32.0; // a single copy already glows faintly
+            const double rise = 0.15 + 0.85 * i / 32.0; // a single big copy glows faintly
+            const double light =
+                i < 5 ? kFirst[static_cast<size_t>(i)] : std::max(0.0, 1 - (i - 4) / 8.0);
+            level = std::max(rise, light);
         } else {
             const double phase = std::fmod((i - 32) / 48.0, 1.0);
             const double tri = phase < 0.5 ? 1 - 2 * phase : 2 * phase - 1; // 1 -> 0 -> 1
@@ -187,93 +198,144 @@ std::vector<Point> TacWriting(int n) {
     return SmoothPolygon(poly, 3, n, 4.0);
 }
 
+// A triangle wave of period 1 between -1 and 1: a bounce between two walls.
+double Bounce(double t) {
+    const double f = t - std::floor(t);
+    return f < 0.5 ? 4 * f - 1 : 3 - 4 * f;
+}
+
+// How far a path's bob moves a frame in the design space. The part scales positions by
+// (320 - width) / 320 and (200 - height) / 200 for the cell, so a design step of 2.8 is about
+// 2.1 screen pixels for the big cells and 9 about 8.5 for the small one: the big bobs glide,
+// each copy a line further on, and the small one sweeps the screen, its 180 copies, each half
+// over the last, a ribbon of light some 1500 pixels long.
+constexpr double kBigStep = 2.8, kSmallStep = 9.0;
+
+// Every path file keeps the number of positions it has always had, so that the part reads it in
+// the same time and every sequence starts on its frame: a figure that takes fewer steps goes
+// round more than once within the file. The figure (fitted into the design space) is sampled
+// evenly at count / k points and repeated k times, k the divisor of `count` that brings the
+// step nearest `step` while leaving more than 180 points (so the trail is removed again).
+std::vector<Point> Stepped(const Curve& curve, int count, double step, bool keepAspect) {
+    const std::vector<Point> dense = Fit(EvenAlong(curve, 4096), 6, 5, 313, 194, keepAspect);
+    double length = 0;
+    for (size_t i = 0; i < dense.size(); ++i) {
+        const Point& a = dense[i];
+        const Point& b = dense[(i + 1) % dense.size()];
+        length += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    int points = count;
+    for (int k = 1; count / k > 180; ++k)
+        if (count % k == 0 &&
+            std::abs(length / (count / k) - step) < std::abs(length / points - step))
+            points = count / k;
+    const std::vector<Point> once = Fit(EvenAlong(curve, points), 6, 5, 313, 194, keepAspect);
+    std::vector<Point> out;
+    for (int k = 0; k < count / points; ++k)
+        out.insert(out.end(), once.begin(), once.end());
+    return out;
+}
+
 void MakePaths(const Context& ctx) {
     struct PathDef {
         const char* name;
-        int count;
+        int count;   // positions in the file
+        double step; // 0: the figure once, evenly over the count
         bool keep_aspect;
         Curve curve;
     };
     const double tau = 2 * kPi;
     const std::vector<PathDef> defs = {
-        {"EX-BALL.MOS", 900, false,
+        {"EX-BALL.MOS", 900, 0, false,
          [=](double t) {
              return Point{std::sin(3 * tau * t + kPi / 2), std::sin(2 * tau * t)};
          }},
-        {"EX-FUN.MOS", 1000, false,
+        {"EX-FUN.MOS", 1000, 0, false,
          [=](double t) { return Polar(std::cos(4 * tau * t), tau * t); }},
-        {"EX-HEAD.MOS", 1000, false,
+        {"EX-HEAD.MOS", 1000, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{5 * std::cos(a) - 2.2 * std::cos(5 * a),
                           5 * std::sin(a) - 2.2 * std::sin(5 * a)};
          }},
-        {"EX-RIX.MOS", 1024, false,
+        // The ricochet: a ball bouncing between the screen's edges, seven times across and
+        // five times up and down before it is back where it started.
+        {"EX-RIX.MOS", 1024, kSmallStep, false,
          [=](double t) {
-             const double a = 3 * tau * t;
-             return Polar(std::cos(5.0 / 3.0 * a), a);
+             return Point{Bounce(7 * t + 0.25), Bounce(5 * t)};
          }},
-        {"EX-MOTH.MOS", 900, true,
+        // A moth: the butterfly curve, its wings drawn twice, the second pair smaller.
+        {"EX-MOTH.MOS", 900, kSmallStep, false,
          [=](double t) {
-             const double a = tau * t;
-             const double r = std::exp(std::sin(a)) - 2 * std::cos(4 * a);
+             const double a = 2 * tau * t;
+             const double r = std::exp(std::sin(a)) - 2 * std::cos(4 * a) + 1.2 * std::sin(a / 2);
              return Point{r * std::cos(a), -r * std::sin(a)};
          }},
-        {"EX-BRAMB.MOS", 1024, false,
-         [=](double t) {
-             const double a = 3 * tau * t; // R = 5, r = 3: closes after three turns
-             return Point{2 * std::cos(a) + 5 * std::cos(2.0 / 3.0 * a),
-                          2 * std::sin(a) - 5 * std::sin(2.0 / 3.0 * a)};
-         }},
-        {"EX-QUIL.MOS", 1000, false,
+        // A bramble: a stem round the screen that curls into thirteen loops.
+        {"EX-BRAMB.MOS", 1024, kSmallStep, false,
          [=](double t) {
              const double a = tau * t;
-             return Point{std::sin(a) + 0.15 * std::sin(9 * a),
-                          0.5 * std::sin(2 * a) + 0.15 * std::cos(9 * a)};
+             return Point{0.78 * std::cos(a) + 0.24 * std::cos(13 * a),
+                          0.78 * std::sin(a) + 0.24 * std::sin(13 * a)};
          }},
-        {"EX-CAR2.MOS", 800, false,
+        // A quill: three lines of looped handwriting, right, left and right again, and the
+        // flourish that brings the pen back to the top.
+        {"EX-QUIL.MOS", 1000, kSmallStep, false,
+         [=](double t) {
+             const double a = tau * t;
+             const double across = std::sin(1.5 * a);   // three strokes across
+             const double line = std::cos(a / 2) * 0.8; // from the top line down and up
+             return Point{across + 0.18 * std::cos(12 * a), line + 0.36 * std::sin(12 * a)};
+         }},
+        // A voltage trace: the beam sweeps across and back, the signal swinging seven and a
+        // half times each way under an envelope that swells and dies.
+        {"EX-VOLT.MOS", 1000, kSmallStep, false,
+         [=](double t) {
+             const double a = tau * t;
+             const double envelope = 0.5 + 0.5 * std::fabs(std::sin(1.5 * a));
+             return Point{std::sin(a), envelope * std::sin(15 * a)};
+         }},
+        {"EX-CAR2.MOS", 800, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              const double c = std::cos(a);
              const double s = std::sin(a);
              const double x = std::copysign(std::pow(std::fabs(c), 0.4), c);
              const double y = std::copysign(std::pow(std::fabs(s), 0.4), s);
-             return Point{x, y + 0.25 * std::sin(3 * a) * std::fabs(c)};
+             return Point{x + 0.25 * std::sin(4 * a) * std::fabs(s),
+                          y + 0.5 * std::sin(5 * a) * std::fabs(c)};
          }},
-        {"EX-SPRT2.MOS", 700, true,
+        {"EX-SPRT2.MOS", 700, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              const double s = std::sin(a);
              return Point{16 * s * s * s, -(13 * std::cos(a) - 5 * std::cos(2 * a) -
                                             2 * std::cos(3 * a) - std::cos(4 * a))};
          }},
-        {"EX-TRY2.MOS", 700, false,
+        {"EX-TRY2.MOS", 700, kBigStep, false,
          [=](double t) { return Polar(0.5 + std::cos(tau * t), tau * t); }},
-        {"EX-TRY1.MOS", 800, false,
+        {"EX-TRY1.MOS", 800, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{std::sin(a) + 2 * std::sin(2 * a), std::cos(a) - 2 * std::cos(2 * a)};
          }},
-        {"EX-CAR.MOS", 1000, false,
+        {"EX-CAR.MOS", 1000, kBigStep, false,
          [=](double t) {
              const double a = tau * t;
              return Point{4 * std::cos(a) + std::cos(7 * a), 2.8 * std::sin(a) + std::sin(7 * a)};
          }},
     };
     for (const PathDef& d : defs) {
-        const MosPath p = ToMos(Fit(EvenAlong(d.curve, d.count), 6, 5, 313, 194, d.keep_aspect));
+        const MosPath p =
+            ToMos(d.step == 0 ? Fit(EvenAlong(d.curve, d.count), 6, 5, 313, 194, d.keep_aspect)
+                              : Stepped(d.curve, d.count, d.step, d.keep_aspect));
         WriteMos(ctx, d.name, p.x, p.y);
     }
-    // A seven-pointed star polygon {7/3}, corners rounded: the "volt" zigzag.
-    std::vector<Point> star;
-    for (int i = 0; i < 7; ++i) {
-        const double a = -kPi / 2 + 2 * kPi * 3 * i / 7.0;
-        star.push_back({std::cos(a), std::sin(a)});
-    }
-    const MosPath volt = ToMos(Fit(SmoothPolygon(star, 2, 1000), 6, 5, 313, 194, false));
-    WriteMos(ctx, "EX-VOLT.MOS", volt.x, volt.y);
-    const MosPath tac = ToMos(Fit(TacWriting(1024), 4, 4, 315, 195, false));
-    WriteMos(ctx, "EX-TAC!.MOS", tac.x, tac.y);
+    // The writing, twice over in the file's 1024 positions.
+    std::vector<Point> tac = Fit(TacWriting(512), 4, 4, 315, 195, false);
+    tac.insert(tac.end(), tac.begin(), tac.end());
+    const MosPath written = ToMos(tac);
+    WriteMos(ctx, "EX-TAC!.MOS", written.x, written.y);
 }
 
 } // namespace

@@ -11,8 +11,9 @@ namespace content::parts {
 namespace {
 
 // Marble: index = 1 + 253 * (0.5 + 0.5 sin(x / 23 + y / 41 + 4.5 turbulence)). The palette's
-// 254 cycling entries hold two periods of pale stone with a dark vein and a green-gold
-// seam, so the rotation pours colour through the veins.
+// 254 cycling entries hold two periods of a dark green stone: near black, through its greens
+// to a broad white vein, a gold seam beside it, and back to black, so the rotation pours light
+// through the veins and every moment shows the whole range, deep darks to white.
 void MakeMarble(const Context& ctx) {
     Picture pic;
     const Noise noise(0x4D415242ull);
@@ -23,10 +24,11 @@ void MakeMarble(const Context& ctx) {
             pic.At(x, y) = static_cast<uint8_t>(1 + std::lround((0.5 + 0.5 * s) * 253));
         }
     Palette& pal = pic.palette;
-    const std::vector<Stop> stone = {{0, 58, 56, 52},    {0.2, 50, 48, 46},  {0.3, 30, 30, 34},
-                                     {0.34, 8, 10, 14},  {0.38, 30, 32, 34}, {0.5, 54, 52, 48},
-                                     {0.62, 40, 44, 30}, {0.68, 20, 44, 24}, {0.72, 56, 50, 20},
-                                     {0.78, 44, 46, 40}, {1, 58, 56, 52}};
+    const std::vector<Stop> stone = {
+        {0, 3, 5, 6},       {0.08, 10, 14, 13}, {0.16, 22, 28, 25}, {0.26, 34, 40, 36},
+        {0.34, 46, 50, 46}, {0.4, 58, 60, 57},  {0.43, 63, 63, 62}, {0.5, 63, 63, 62},
+        {0.54, 52, 55, 51}, {0.6, 36, 42, 38},  {0.64, 52, 41, 14}, {0.68, 30, 26, 14},
+        {0.76, 22, 28, 25}, {0.86, 10, 14, 13}, {0.94, 4, 6, 7},    {1, 3, 5, 6}};
     for (int i = 0; i < 254; ++i) {
         const auto c = RampAt(stone, std::fmod(i * 2.0 / 254.0, 1.0));
         SetEntry(pal, 1 + i, c[0], c[1], c[2]);

@@ -38,7 +38,8 @@ void MakeModules(const Context& ctx) {
 
 // The voices call espeak-ng one after the other, on one thread.
 void MakeVoices(const Context& ctx) {
-    for (const sound::Voice& voice : sound::MakeVoices(ctx.review)) {
+    const std::vector<sound::Voice> voices = sound::MakeVoices(ctx.review);
+    for (const sound::Voice& voice : voices) {
         const auto pcm = sound::QuantiseUnsigned(voice.samples);
         const int constant = sound::VocTimeConstant(voice.rate);
         WriteRaw(ctx, voice.file,
@@ -48,6 +49,7 @@ void MakeVoices(const Context& ctx) {
         WriteReview(ctx, voice.file + ".wav",
                     sound::WriteWav8(sound::QuantiseUnsigned(sound::Unrolled(voice)), voice.rate));
     }
+    sound::WriteVoiceSheet(ctx, voices);
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "content/common/lettering.h"
+#include "content/sound/measure.h"
 #include "content/sound/render.h"
 #include "content/sound/voc_writer.h"
+#include "content/sound/voices.h"
 
 namespace content::sound {
 namespace {
@@ -74,48 +76,6 @@ std::string Seconds(double s) {
         std::snprintf(text, sizeof text, "%.1f s", s);
     return text;
 }
-
-// Power spectra of fixed-size blocks: an in-place radix-2 FFT on separate real and imaginary
-// arrays, with its twiddle factors computed once.
-class Spectrum {
-public:
-    explicit Spectrum(size_t n) : n_(n), re_(n), im_(n), cos_(n / 2), sin_(n / 2) {
-        for (size_t k = 0; k < n / 2; ++k) {
-            cos_[k] = std::cos(2 * std::numbers::pi * k / n);
-            sin_[k] = -std::sin(2 * std::numbers::pi * k / n);
-        }
-    }
-    // |X[k]|^2 for k < n / 2, added into `power`, of the real block `x`.
-    void AddPower(const double* x, std::vector<double>& power) {
-        for (size_t i = 0, j = 0; i < n_; ++i) {
-            re_[j] = x[i];
-            im_[j] = 0;
-            size_t bit = n_ >> 1;
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-        }
-        for (size_t len = 2; len <= n_; len <<= 1) {
-            const size_t half = len / 2, stride = n_ / len;
-            for (size_t i = 0; i < n_; i += len)
-                for (size_t k = 0; k < half; ++k) {
-                    const double wr = cos_[k * stride], wi = sin_[k * stride];
-                    const size_t a = i + k, b = a + half;
-                    const double vr = re_[b] * wr - im_[b] * wi, vi = re_[b] * wi + im_[b] * wr;
-                    re_[b] = re_[a] - vr;
-                    im_[b] = im_[a] - vi;
-                    re_[a] += vr;
-                    im_[a] += vi;
-                }
-        }
-        for (size_t k = 0; k < n_ / 2; ++k)
-            power[k] += re_[k] * re_[k] + im_[k] * im_[k];
-    }
-
-private:
-    size_t n_;
-    std::vector<double> re_, im_, cos_, sin_;
-};
 
 // A colour for a level 0 (quiet) .. 1 (full scale): black, blue, purple, red, orange, white.
 uint32_t Heat(double t) {
@@ -209,6 +169,34 @@ void WriteSpectrogram(const Context& ctx, const NamedModule& m, const std::vecto
     WriteReviewPng(ctx, m.file + ".spectrogram.png", img.px, img.width, img.height);
 }
 
+// The form of a pass: how alike every second is to every other (the chroma of 1 s windows,
+// measure.h), one pixel a second, white where two seconds sound the same notes; sections show
+// as blocks, a figure that repeats as lines parallel to the diagonal.
+void WriteForm(const Context& ctx, const NamedModule& m, const std::vector<int8_t>& pcm,
+               double songSeconds) {
+    std::vector<double> sound(
+        pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                       pcm.size(), static_cast<size_t>(songSeconds * m.mixRate))));
+    for (double& x : sound)
+        x /= 128.0;
+    const Form form = MeasureForm(sound, m.mixRate);
+    const int n = static_cast<int>(form.windows.size());
+    if (n < 8)
+        return;
+    constexpr int kTop = 18;
+    Image img(std::max(n, 420), n + kTop, 0x000000);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            img.Set(b, kTop + a, Heat(std::pow(std::max(0.0, form.Alike(a, b)), 4)));
+    const size_t lag = form.FigureLag(4, std::min<size_t>(64, form.windows.size() / 2));
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%s: its %d s against each other; figure %zu s, %.0f %% of seconds alike there",
+                  m.file.c_str(), n, lag, 100 * form.ShareAlikeAtLag(lag));
+    img.Text(4, 3, text, 0xE0E0E0);
+    WriteReviewPng(ctx, m.file + ".form.png", img.px, img.width, img.height);
+}
+
 // The kit volume, frame by frame, as the part raises it.
 std::vector<uint8_t> RampVolumes(const NamedModule& module) {
     std::vector<uint8_t> v;
@@ -231,6 +219,7 @@ std::vector<int8_t> WriteModuleReview(const Context& ctx, const NamedModule& m,
         unsignedPcm[i] = static_cast<uint8_t>(pcm[i] + 128);
     WriteFile(ctx, m.file + ".wav", WriteWav8(unsignedPcm, m.mixRate));
     WriteSpectrogram(ctx, m, pcm, song);
+    WriteForm(ctx, m, pcm, song);
     return RenderAsKit(file, m.mixRate, kSheetSeconds, RampVolumes(m));
 }
 
@@ -298,6 +287,69 @@ void WriteModuleSheet(const Context& ctx, const std::vector<NamedModule>& module
     }
     Ruler(img, kLeft, width - 2 * kLeft, rulerY, kSheetSeconds);
     WriteReviewPng(ctx, "modules.png", img.px, img.width, img.height);
+}
+
+void WriteVoiceSheet(const Context& ctx, const std::vector<Voice>& voices) {
+    constexpr int kLeft = 8, kPxPerSecond = 100, kStrip = 70, kLabel = 16, kGap = 8, kTop = 22;
+    double longest = 0;
+    for (const Voice& v : voices)
+        longest = std::max(longest, static_cast<double>(Unrolled(v).size()) / v.rate);
+    longest = std::min(longest, 6.0);
+    const int width = kLeft * 2 + static_cast<int>(longest * kPxPerSecond);
+    const int rowHeight = kLabel + kStrip + kGap;
+    Image img(width, kTop + rowHeight * static_cast<int>(voices.size()), 0x181820);
+    img.Text(kLeft, 4,
+             "Every voice as the demo plays it. Yellow: loudness (EBU R128 momentary, -40 to "
+             "-10 LUFS), grey: the target; cyan: pitch (60 to 500 Hz)",
+             0xE0E0E0, 10);
+    for (size_t i = 0; i < voices.size(); ++i) {
+        const Voice& v = voices[i];
+        std::vector<double> sound = Unrolled(v);
+        for (double& x : sound) // as the file holds it
+            x = std::round(std::clamp(x, -1.0, 1.0) * 127) / 128;
+        const std::vector<double> loudness =
+            MomentaryLoudness(AsDemoOutput(sound, v.rate), 2, kOutputRate);
+        const std::vector<double> pitch = PitchTrack(sound, v.rate);
+        const Intonation contour = PitchContour(pitch);
+        const int top = kTop + static_cast<int>(i) * rowHeight;
+        const int y0 = top + kLabel;
+        char label[200];
+        std::snprintf(label, sizeof label,
+                      "%s  %.1f s at %d Hz, loudest %.1f LUFS; pitch rises %.1f, falls %.1f, "
+                      "spans %.1f semitones",
+                      v.file.c_str(), static_cast<double>(sound.size()) / v.rate, v.rate,
+                      MaxLoudness(loudness), contour.rise, contour.fall, contour.range);
+        img.Text(kLeft, top + 3, label, 0xE0E0E0);
+        for (int y = y0; y < y0 + kStrip; ++y)
+            img.HLine(kLeft, width - kLeft - 1, y, 0x0C0E12);
+        const auto levelY = [&](double lufs) {
+            return y0 + kStrip - 1 -
+                   static_cast<int>(
+                       std::lround(std::clamp((lufs + 40) / 30, 0.0, 1.0) * (kStrip - 1)));
+        };
+        img.HLine(kLeft, width - kLeft - 1, levelY(kVoiceLufs), 0x808080, 3);
+        // Each value at the middle of its 400 ms, joined to the next.
+        constexpr int kPxPerValue = kPxPerSecond / 10;
+        for (size_t k = 0; k + 1 < loudness.size(); ++k) {
+            const int x = kLeft + kPxPerSecond / 5 + static_cast<int>(k) * kPxPerValue;
+            const int a = levelY(loudness[k]), b = levelY(loudness[k + 1]);
+            for (int step = 0, last = a; step < kPxPerValue && x + step < width - kLeft; ++step) {
+                const int y = a + (b - a) * (step + 1) / kPxPerValue;
+                img.VLine(x + step, std::min(last, y), std::max(last, y), 0xF0C840);
+                last = y;
+            }
+        }
+        for (size_t k = 0; k < pitch.size(); ++k) {
+            const int x =
+                kLeft + static_cast<int>(static_cast<double>(k) * kPitchHop * kPxPerSecond);
+            if (pitch[k] <= 0 || x >= width - kLeft)
+                continue;
+            const double at = std::log2(pitch[k] / 60.0) / std::log2(500.0 / 60.0);
+            img.Set(x, y0 + kStrip - 1 - static_cast<int>(std::lround(at * (kStrip - 1))),
+                    0x40D0E0);
+        }
+    }
+    WriteReviewPng(ctx, "voices.png", img.px, img.width, img.height);
 }
 
 } // namespace content::sound

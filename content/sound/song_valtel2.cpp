@@ -1,9 +1,13 @@
-// VALTEL2.MOD, under the credits (about 8.7 minutes): calm D dorian at 75 BPM, nine minutes
-// before it loops, so that the credits hear it once through. A warm pad (detuned pulses with a slow
-// sweep and a hall in its loop), a breathy flute, FM bells with long tails, a harp plucked from a
-// tuned string, a soft bass; a rim, a shaker and a soft kick come and go. The pad opens alone;
-// flute and bells take the three tunes in turn, the harp's arpeggios take the pad's place
-// between them, the harp has a solo, and the pad closes alone as it opened, so the loop joins.
+// VALTEL2.MOD, under the credits (about 8.7 minutes): calm D dorian at 75 BPM, a long form of
+// six minutes before it loops, so that the credits hear one telling of it and the start of the
+// next, not one figure going round. A warm pad (detuned pulses with a slow sweep and a hall in
+// its loop), a breathy flute, FM bells with long tails, a harp plucked from a tuned string, a
+// soft bass; a rim, a shaker and a soft kick come and go. Five harmonies, none of them played
+// more than four times in a row: the pad sways alone (G to D minor), the flute's tune over the
+// dorian vamp, the bells over the harp in the second theme, the flute again in the third, a
+// bridge that turns to F major for the harp's solo, a break of bass and bells, the vamp again
+// under the bells, the second theme under the flute, and the pad's sway to close, so that the
+// loop joins.
 #include "content/sound/composer.h"
 #include "content/sound/songs.h"
 #include "content/sound/synth.h"
@@ -115,71 +119,111 @@ Module ComposeValtel2() {
                               40);
 
     const DrumKit kit = {{'k', {kick}}, {'b', {rim}}, {'x', {shaker}}, {'X', {shaker, 12}}};
-    const Progression a = {{0, 8, true}, {3, 8, true}};
-    const Progression b = {{1}, {6}, {0, 8}, {1}, {3}, {4}, {6}};
-    const Progression c = {{2}, {4}, {0}, {3}, {2}, {4}, {6, 8}};
+    const Progression sway = {{3, 8, true}, {0, 8, true}}; // G7 to Dm7, the pad's breath
+    const Progression vamp = {{0, 8, true}, {3, 8, true}}; // Dm7 to G7, the dorian vamp
+    const Progression second = {{1}, {6}, {0, 8}, {1}, {3}, {4}, {6}};
+    const Progression third = {{2}, {4}, {0}, {3}, {2}, {4}, {6, 8}};
+    const Progression bridge = {{0, 8}, {5, 8}, {3, 8}, {4, 8}}; // in F major: F, Dm, Bb, C
     const MelodyStyle calm{{"x-------x-------x-----------x---", "x-----------x---x---x-----------"},
                            {"x-------x---x---x---------------", "x---x---x-------x-------x-------"},
                            {"x-------x-------x---------------"},
                            62,
                            79};
-    const Line m1 = song.ComposeMelody(a, 8, calm, 81);
-    const Line m1b = song.Embellish(m1, a);
-    const Line m2 = song.ComposeMelody(b, 8, calm, 82);
-    const Line m2b = song.ComposeMelody(b, 8, calm, 86);
-    const Line m3 = song.ComposeMelody(c, 8, calm, 83);
-    const Line m3b = song.Embellish(m3, c);
-    const Line m4 = song.ComposeMelody(a, 8, calm, 84);
-    const Line m5 = song.ComposeMelody(c, 8, calm, 85);
+    const MelodyStyle harpSolo{
+        {"x---x---x-x-x---x---x---x-------", "x-x-x---x---x-x-x-x-x---x-------"},
+        {"x---x-x-x---x---x-x-x-x-x-------"},
+        {"x---x---x-------x---------------"},
+        62,
+        79};
+    const Line m1 = song.ComposeMelody(vamp, 8, calm, 81);
+    const Line m1x = song.Embellish(song.ComposeMelody(vamp, 8, calm, 91), vamp);
+    const Line m2 = song.ComposeMelody(second, 8, calm, 82);
+    const Line m2b = song.ComposeMelody(second, 8, calm, 86);
+    const Line m3 = song.ComposeMelody(third, 8, calm, 83);
+    const Line m3x = song.Embellish(song.ComposeMelody(third, 8, calm, 93), third);
+    const Line m4 = song.ComposeMelody(vamp, 8, calm, 84);
+    const Line m4b = song.Embellish(song.ComposeMelody(vamp, 8, calm, 87), vamp);
+    const Line m6 = song.ComposeMelody(sway, 8, calm, 88);
     const auto up = [](Line line) {
         for (Note& n : line)
             n.midi += 12;
         return line;
     };
+    const Line bells2 = up(m2), bells2b = up(m2b), bells4 = up(m4), bells4b = up(m4b);
+    const Line bells6 = up(m6);
     const LeadFx fluteFx{0x33, 4, 0.1, 0x20, true};
     const LeadFx ringFx{0x00, 99, 0.0, 0x10, false, true};
 
     const DrumPart soft{{"k.......b.......", "k.......b.....k."}, "k.......b...b.b.", ""};
     const DrumPart shakers{{"k.x.b.x.k.x.b.x.", "k.x.b.x.k.X.b.xx"}, "k.x.b.x.b.b.b.b.", ""};
+    const DrumPart rims{{"x.x.b.x.x.x.b.x.", "x.x.b.x.x.X.b.x."}, "x.x.b.x.b.b.b.bb", ""};
     const std::vector<std::string> long1 = {"r-------------f-", "r-----------t---"};
+    const std::vector<std::string> walking = {"r---f---o---f---", "r---t---f---r---"};
     const std::vector<std::string> harpUp = {"0-1-2-4-5-6-4-2-", "0-2-4-6-4-2-1-2-"};
+    const std::vector<std::string> harpWide = {"0-2-4-2-5-4-6-4-", "0-4-2-4-1-4-2-4-"};
 
-    // Channel 2 holds the pad or the harp's arpeggios; the lead takes a tune or rests.
-    enum class Bed { Pad, Harp };
-    const auto section = [&](int bars, const Progression& p, Bed bed, bool withBass,
-                             const DrumPart* drums, const Line* first, const Line* second, int lead,
-                             const LeadFx& fx, uint64_t seed) {
-        const int s = song.Section(bars);
-        if (drums)
-            song.Drums(kDrums, s, bars, kit, *drums);
-        if (withBass)
-            song.Bass(kBass, s, bars, p, bass, long1, 38);
-        if (bed == Bed::Pad)
-            song.Stabs(kChords, s, bars, p, pad, {"x---------------", "----------------"}, 48);
-        else
-            song.Figure(kChords, s, bars, p, harp, harpUp, 50);
-        if (first)
-            song.Lead(kLead, s, *first, lead, fx, seed);
-        if (second)
-            song.Lead(kLead, s + 8 * kRowsPerBar, *second, lead, fx, seed + 1);
+    // Channel 2 holds the pad, the harp's arpeggios or nothing; the lead takes a tune or rests.
+    enum class Bed { Pad, Harp, HarpWide, None };
+    struct Part {
+        const DrumPart* drums = nullptr;
+        const std::vector<std::string>* bass = nullptr;
+        Bed bed = Bed::Pad;
+        const Line* first = nullptr;
+        const Line* second = nullptr;
+        int lead = 0;
+        const LeadFx* fx = nullptr;
     };
-    section(4, a, Bed::Pad, false, nullptr, nullptr, nullptr, 0, fluteFx, 1);
-    section(4, a, Bed::Pad, true, nullptr, nullptr, nullptr, 0, fluteFx, 2);
-    section(16, a, Bed::Pad, true, nullptr, &m1, &m1b, flute, fluteFx, 3);
-    const Line bells2 = up(m2), bells2b = up(m2b);
-    section(16, b, Bed::Harp, true, &soft, &bells2, &bells2b, bell, ringFx, 5);
-    section(16, c, Bed::Pad, true, &soft, &m3, &m3b, flute, fluteFx, 7);
-    section(8, a, Bed::Harp, true, nullptr, nullptr, nullptr, 0, fluteFx, 9);
-    const Line bells4 = up(m4);
-    section(16, a, Bed::Pad, true, &shakers, &bells4, &bells4, bell, ringFx, 10);
-    section(16, a, Bed::Harp, true, &shakers, &m1, &m1b, flute, fluteFx, 12);
-    section(16, c, Bed::Pad, true, nullptr, &m5, &m3, harp, ringFx, 14);
-    section(16, b, Bed::Pad, true, &soft, &m2, &m2b, flute, fluteFx, 15);
-    section(16, c, Bed::Pad, true, &shakers, &m3, &m3b, flute, fluteFx, 16);
-    const Line bells1 = up(m1), bells1b = up(m1b);
-    section(16, a, Bed::Harp, true, &soft, &bells1, &bells1b, bell, ringFx, 18);
-    section(4, a, Bed::Pad, true, nullptr, nullptr, nullptr, 0, fluteFx, 20);
-    section(4, a, Bed::Pad, false, nullptr, nullptr, nullptr, 0, fluteFx, 21);
+    uint64_t seed = 1;
+    const auto section = [&](int bars, const Progression& p, const Part& part) {
+        const int s = song.Section(bars);
+        if (part.drums)
+            song.Drums(kDrums, s, bars, kit, *part.drums);
+        if (part.bass)
+            song.Bass(kBass, s, bars, p, bass, *part.bass, 38);
+        switch (part.bed) {
+        case Bed::Pad:
+            song.Stabs(kChords, s, bars, p, pad, {"x---------------", "----------------"}, 48);
+            break;
+        case Bed::Harp: song.Figure(kChords, s, bars, p, harp, harpUp, 50); break;
+        case Bed::HarpWide: song.Figure(kChords, s, bars, p, harp, harpWide, 50); break;
+        case Bed::None: break;
+        }
+        if (part.first)
+            song.Lead(kLead, s, *part.first, part.lead, *part.fx, seed);
+        if (part.second)
+            song.Lead(kLead, s + 8 * kRowsPerBar, *part.second, part.lead, *part.fx, seed + 1);
+        seed += 2;
+    };
+    // Every 16 bars of one harmony change their bed or their beat half way, and the second
+    // half takes a tune of its own.
+    // The pad's sway alone, the bass under its second half, then the vamp with the flute's
+    // first tune, the beat coming in.
+    section(4, sway, {});
+    section(4, sway, {nullptr, &long1, Bed::Pad});
+    section(8, vamp, {nullptr, &long1, Bed::Pad, &m1, nullptr, flute, &fluteFx});
+    section(8, vamp, {&soft, &walking, Bed::Pad, &m1x, nullptr, flute, &fluteFx});
+    // The second theme: bells over the harp, the shaker joining.
+    section(8, second, {&soft, &long1, Bed::Harp, &bells2, nullptr, bell, &ringFx});
+    section(8, second, {&shakers, &long1, Bed::Harp, &bells2b, nullptr, bell, &ringFx});
+    // The third: the flute over the pad, then over the wide harp.
+    section(8, third, {&shakers, &walking, Bed::Pad, &m3, nullptr, flute, &fluteFx});
+    section(8, third, {&shakers, &walking, Bed::HarpWide, &m3x, nullptr, flute, &fluteFx});
+    // The bridge in F major: the harp's solo over the pad, the rim ticking.
+    song.SetKey(MajorKey(65));
+    const Line solo = song.ComposeMelody(bridge, 8, harpSolo, 89);
+    const Line soloB = song.ComposeMelody(bridge, 8, harpSolo, 90);
+    section(8, bridge, {nullptr, &long1, Bed::Pad, &solo, nullptr, harp, &ringFx});
+    section(8, bridge, {&rims, &walking, Bed::Pad, &soloB, nullptr, harp, &ringFx});
+    song.SetKey(DorianKey(62));
+    // A break: the bass and the bells alone over the sway.
+    section(8, sway, {nullptr, &long1, Bed::None, &bells6, nullptr, bell, &ringFx});
+    // The vamp again, the bells over the wide harp, the shaker back.
+    section(8, vamp, {&shakers, &walking, Bed::HarpWide, &bells4, nullptr, bell, &ringFx});
+    section(8, vamp, {&rims, &walking, Bed::Harp, &bells4b, nullptr, bell, &ringFx});
+    // The second theme under the flute, and the pad's sway to close.
+    section(8, second, {&soft, &long1, Bed::Pad, &m2, nullptr, flute, &fluteFx});
+    section(8, second, {nullptr, &long1, Bed::Pad, &m2b, nullptr, flute, &fluteFx});
+    section(8, sway, {nullptr, &long1, Bed::Pad, &m6, nullptr, flute, &fluteFx});
     return song.Build();
 }
 

@@ -66,8 +66,8 @@ Recording Speak(const std::string& text, const std::string& voice, int wordsPerM
     const std::string speed = std::to_string(wordsPerMinute);
     const std::string pitchText = std::to_string(pitch);
     const std::string out = wav.string();
-    std::vector<std::string> args = {"espeak-ng", "-w", out,       "-v", voice, "-s",
-                                     speed,       "-p", pitchText, "--", text};
+    std::vector<std::string> args = {"espeak-ng", "-m",  "-w", out,       "-v", voice,
+                                     "-s",        speed, "-p", pitchText, "--", text};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -13,6 +13,7 @@ struct Recording {
 };
 
 // Speaks `text` with espeak-ng (voice, words a minute, pitch 0..99) into a temporary WAV
+// (the text is SSML: plain words, or words in <prosody> and the other elements espeak-ng reads)
 // in `workDir` and reads it back. Throws, naming `apt-get install espeak-ng`, when the program
 // is missing. One call at a time: the temporary WAV is named after the process.
 Recording Speak(const std::string& text, const std::string& voice, int wordsPerMinute, int pitch,

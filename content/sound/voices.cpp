@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "content/common/rng.h"
+#include "content/sound/dsp.h"
+#include "content/sound/measure.h"
 #include "content/sound/speech.h"
 #include "content/sound/voc_writer.h"
 
 namespace content::sound {
 namespace {
-
-constexpr double kTau = 2.0 * std::numbers::pi;
 
 // 11025 Hz asks for time constant 165, which the card plays at 10989 Hz.
 const int kRate = VocRate(VocTimeConstant(11025));
@@ -23,12 +24,6 @@ std::vector<double> Silence(double seconds) {
 
 double Time(size_t n) { return static_cast<double>(n) / kRate; }
 
-struct OnePole {
-    double a, y = 0;
-    double Low(double x) { return y += a * (x - y); }
-    double High(double x) { return x - Low(x); }
-};
-
 // Band-limited saw with `harmonics` partials at most, all below the Nyquist frequency.
 double Saw(double phase, double hz, int harmonics) {
     double v = 0;
@@ -37,15 +32,7 @@ double Saw(double phase, double hz, int harmonics) {
     return v;
 }
 
-void Normalise(std::vector<double>& v, double peak = 0.97) {
-    double m = 1e-9;
-    for (const double x : v)
-        m = std::max(m, std::abs(x));
-    for (double& x : v)
-        x *= peak / m;
-}
-
-void FadeEdges(std::vector<double>& v, double inSeconds, double outSeconds) {
+void FadeSeconds(std::vector<double>& v, double inSeconds, double outSeconds) {
     const size_t in = std::min(v.size(), static_cast<size_t>(inSeconds * kRate));
     const size_t out = std::min(v.size(), static_cast<size_t>(outSeconds * kRate));
     for (size_t i = 0; i < in; ++i)
@@ -65,6 +52,9 @@ std::vector<double> Echo(std::vector<double> v, double delaySeconds, double gain
     return v;
 }
 
+// A crack of noise that darkens into a rumble over a thump whose pitch drops, with two short
+// echoes: a hit with room around it, loud for its first 50 ms and soon down, so that it is
+// heard over the music without standing far above it.
 std::vector<double> Bang() {
     Rng rng(1001);
     std::vector<double> v = Silence(0.9);
@@ -72,14 +62,14 @@ std::vector<double> Bang() {
     double phase = 0;
     for (size_t n = 0; n < v.size(); ++n) {
         const double t = Time(n);
-        lp.a = 0.05 + 0.9 * std::exp(-t / 0.05); // the crack darkens into a rumble
-        const double noise = lp.Low(rng.Noise()) * std::exp(-t / 0.18);
-        phase += (45.0 + 120.0 * std::exp(-t / 0.04)) / kRate;
-        const double thump = std::sin(kTau * phase) * std::exp(-t / 0.25);
-        v[n] = std::tanh(2.5 * (noise * 1.4 + thump));
+        lp.a = 0.05 + 0.9 * std::exp(-t / 0.03); // the crack darkens into a rumble
+        const double noise = lp.Low(rng.Noise()) * std::exp(-t / 0.09);
+        phase += (45.0 + 120.0 * std::exp(-t / 0.03)) / kRate;
+        const double thump = std::sin(kTau * phase) * std::exp(-t / 0.14);
+        v[n] = std::tanh(1.6 * (noise * 1.4 + thump));
     }
     v = Echo(v, 0.11, 0.25, 2);
-    FadeEdges(v, 0.0, 0.15);
+    FadeSeconds(v, 0.0, 0.15);
     return v;
 }
 
@@ -130,7 +120,7 @@ std::vector<double> Applause() {
         for (size_t i = 0; i < static_cast<size_t>(0.06 * kRate) && start + i < v.size(); ++i)
             v[start + i] += gain * hp.High(lp.Low(rng.Noise())) * std::exp(-Time(i) / decay);
     }
-    FadeEdges(v, 0.05, 0.4);
+    FadeSeconds(v, 0.05, 0.4);
     return v;
 }
 
@@ -261,24 +251,56 @@ std::vector<double> Fanfare() {
     Brass(v, 1.05, 0.30, e5, 0.5);
     for (const double hz : {g5, e5, c5, 261.63})
         Brass(v, 1.40, 1.55, hz, 0.35);
-    FadeEdges(v, 0.0, 0.5);
+    FadeSeconds(v, 0.0, 0.5);
     return v;
 }
 
-// espeak-ng's voice, read a little slow (lower), ring-modulated a touch.
-std::vector<double> Spoken(const std::string& text, int wordsPerMinute, int pitch, double ring,
+// The bend of a spoken word's pitch over its length u = 0..1, in semitones: from `start` up to
+// `rise` over its first 40 %, then down to `fall` at its end, each move eased in and out.
+struct Bend {
+    double start, rise, fall;
+    double At(double u) const {
+        const auto ease = [](double x) {
+            x = std::clamp(x, 0.0, 1.0);
+            return x * x * (3 - 2 * x);
+        };
+        return u < 0.4 ? start + (rise - start) * ease(u / 0.4)
+                       : rise + (fall - rise) * ease((u - 0.4) / 0.6);
+    }
+};
+
+// A word as a 1993 demo's sampled voice says it. espeak-ng reads it in a pitch range of SSML
+// ("x-high" its widest, "low" nearly level), a little slower and lower than it would; the sampler's
+// varispeed then bends the whole sound (pitch and formants together, as a sample played faster or
+// slower) along the word's intonation; the period's treatment follows: band-limited to 150..4500
+// Hz, as a cheap microphone and the card's low rate left a voice, and a short comb (the sound
+// again 2.7 ms later at 0.3) that hollows it a little, as a sampler's flanger did. The file's 8
+// bits do the rest.
+std::vector<double> Spoken(const std::string& text, int wordsPerMinute, int pitch,
+                           const std::string& range, Bend bend,
                            const std::filesystem::path& workDir) {
-    const Recording r = Speak(text, "en+m3", wordsPerMinute, pitch, workDir);
-    std::vector<double> v = Resample(r.samples, r.rate, kRate, 0.93);
+    const Recording r =
+        Speak("<speak><prosody range=\"" + range + "\">" + text + "</prosody></speak>", "en+m3",
+              wordsPerMinute, pitch, workDir);
     // espeak-ng's leading and trailing silence goes.
     const auto loud = [](double x) { return std::abs(x) > 0.01; };
-    const auto first = std::find_if(v.begin(), v.end(), loud);
-    const auto last = std::find_if(v.rbegin(), v.rend(), loud).base();
+    std::vector<double> said = r.samples;
+    const auto first = std::find_if(said.begin(), said.end(), loud);
+    const auto last = std::find_if(said.rbegin(), said.rend(), loud).base();
     if (first < last)
-        v = std::vector<double>(first, last);
-    for (size_t n = 0; n < v.size(); ++n)
-        v[n] *= 1.0 - ring + ring * std::sin(kTau * 55.0 * Time(n));
-    FadeEdges(v, 0.005, 0.03);
+        said = std::vector<double>(first, last);
+    std::vector<double> v = ResampleAlong(
+        said, r.rate, kRate, [&](double u) { return 0.94 * std::exp2(bend.At(u) / 12.0); });
+    Svf low, high;
+    low.Set(4500, 0.6, kRate);
+    high.Set(150, 0.6, kRate);
+    const size_t comb = static_cast<size_t>(0.0027 * kRate);
+    std::vector<double> dry(v.size());
+    for (size_t n = 0; n < v.size(); ++n) {
+        dry[n] = high.Step(low.Step(v[n]).low).high;
+        v[n] = dry[n] + (n >= comb ? 0.3 * dry[n - comb] : 0.0);
+    }
+    FadeSeconds(v, 0.005, 0.03);
     return v;
 }
 
@@ -293,16 +315,15 @@ std::vector<double> HallEcho(std::vector<double> v, double delaySeconds, double 
     return v;
 }
 
-// The bobs' "Yeah!", replayed whenever it ends for the part's 7.6 minutes: the word, an echo
-// tail that darkens as it repeats, then silence, 4 s in all, so that it comes every 4 s with
-// room between, not back to back; and at half the level of the other voices, under the march
-// rather than over it.
+// The bobs' "Yeah!", replayed whenever it ends for the part's 7.6 minutes: the word, rising and
+// falling, an echo tail that darkens as it repeats, then silence, 4 s in all, so that it comes
+// every 4 s with room between, not back to back.
 constexpr double kYeahSeconds = 4.0;
-constexpr double kYeahPeak = 0.97 / 2;
 
 std::vector<double> Yeah(const std::filesystem::path& workDir) {
-    std::vector<double> v = HallEcho(Spoken("Yeah!", 140, 30, 0.35, workDir), 0.32, 0.5, 6);
-    FadeEdges(v, 0.0, 0.3);
+    std::vector<double> v =
+        HallEcho(Spoken("Yeah!", 140, 54, "x-high", {-6.0, 4.0, -4.0}, workDir), 0.32, 0.5, 6);
+    FadeSeconds(v, 0.0, 0.3);
     v.resize(static_cast<size_t>(kYeahSeconds * kRate), 0.0);
     return v;
 }
@@ -321,49 +342,72 @@ std::vector<double> Unrolled(const Voice& voice) {
     return out;
 }
 
-std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate,
-                             double speed) {
+std::vector<double> ResampleAlong(const std::vector<double>& in, double fromRate, double toRate,
+                                  const std::function<double(double)>& speed) {
     constexpr int kTaps = 16;
-    const double step = fromRate / toRate * speed; // input samples per output sample
-    const double cutoff = std::min(1.0, 1.0 / step);
-    std::vector<double> out(static_cast<size_t>(in.size() / step));
-    for (size_t n = 0; n < out.size(); ++n) {
-        const double pos = n * step;
+    std::vector<double> out;
+    const double length = static_cast<double>(in.size());
+    for (double pos = 0; pos < length;) {
+        const double step = fromRate / toRate * speed(pos / length); // input samples per output
+        const double cutoff = std::min(1.0, 1.0 / step);
         const long centre = static_cast<long>(pos);
         double sum = 0;
         for (long k = centre - kTaps + 1; k <= centre + kTaps; ++k) {
             if (k < 0 || k >= static_cast<long>(in.size()))
                 continue;
-            const double x = (k - pos) * cutoff;
+            const double x = (static_cast<double>(k) - pos) * cutoff;
             const double sinc =
                 std::abs(x) < 1e-9 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-            const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * (k - pos) / (kTaps + 1));
+            const double window =
+                0.5 +
+                0.5 * std::cos(std::numbers::pi * (static_cast<double>(k) - pos) / (kTaps + 1));
             sum += in[static_cast<size_t>(k)] * sinc * window * cutoff;
         }
-        out[n] = sum;
+        out.push_back(sum);
+        pos += step;
     }
     return out;
 }
 
+std::vector<double> Resample(const std::vector<double>& in, double fromRate, double toRate,
+                             double speed) {
+    return ResampleAlong(in, fromRate, toRate, [speed](double) { return speed; });
+}
+
+void SetLoudness(Voice& voice, double lufs) {
+    double peak = 1e-9;
+    for (const double x : voice.samples)
+        peak = std::max(peak, std::abs(x));
+    const double played = PlayedLoudness(Unrolled(voice), voice.rate);
+    const double gain = std::min(std::pow(10.0, (lufs - played) / 20.0), kVoicePeak / peak);
+    for (double& x : voice.samples)
+        x *= gain;
+}
+
 std::vector<Voice> MakeVoices(const std::filesystem::path& workDir) {
-    const auto plain = [](const char* file, std::vector<double> samples, double peak) {
+    const auto at = [](const char* file, std::vector<double> samples, double lufs) {
         Voice v{file, kRate, std::move(samples)};
-        Normalise(v.samples, peak);
+        SetLoudness(v, lufs);
         return v;
     };
     Voice riser = Raise();
-    Normalise(riser.samples);
+    SetLoudness(riser, kVoiceLufs);
     return {
-        plain("BANG.VOC", Bang(), 0.97),
-        plain("FLYING.VOC", Flying(), 0.97),
-        plain("APPLAUS.VOC", Applause(), 0.97),
-        plain("DEMO3.VOC", Yeah(workDir), kYeahPeak),
+        at("BANG.VOC", Bang(), kVoiceLufs),
+        at("FLYING.VOC", Flying(), kVoiceLufs),
+        at("APPLAUS.VOC", Applause(), kVoiceLufs),
+        at("DEMO3.VOC", Yeah(workDir), kBackgroundVoiceLufs),
         std::move(riser),
-        plain("FANFARE.VOC", Fanfare(), 0.97),
-        plain("TAC2.VOC", Echo(Spoken("T. A. C.", 125, 35, 0.25, workDir), 0.12, 0.3, 3), 0.97),
-        plain("PRESENTS.VOC", Echo(Spoken("presents", 130, 35, 0.25, workDir), 0.12, 0.3, 3), 0.97),
-        plain("ORVELAN.VOC", Echo(Spoken("Orvelande", 115, 32, 0.25, workDir), 0.12, 0.35, 3),
-              0.97),
+        at("FANFARE.VOC", Fanfare(), kVoiceLufs),
+        at("TAC2.VOC",
+           Echo(Spoken("T. A. C.", 125, 56, "x-high", {-2.0, 3.0, -2.0}, workDir), 0.12, 0.3, 3),
+           kVoiceLufs),
+        at("PRESENTS.VOC",
+           Echo(Spoken("presents", 130, 56, "x-high", {-3.0, 3.0, -2.0}, workDir), 0.12, 0.3, 3),
+           kVoiceLufs),
+        at("ORVELAN.VOC",
+           Echo(Spoken("Orvelande", 115, 54, "medium", {-4.0, 4.0, -4.0}, workDir), 0.12, 0.35, 3),
+           kVoiceLufs),
     };
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,24 +162,38 @@ TEST(MenuContent, SpriteSheetIsTransparentOutsideItsEightFrames) {
 }
 
 // The saucer's rim lights are entries of the warm range 209..223, which the menu rotates every
-// frame: lights in at least three phases of it chase along the rim. Every flying frame has them.
-TEST(MenuContent, UfoRimLightsSitOnTheRotatedWarmRange) {
+// frame: lamps of 3 x 3 pixels in at least three phases of it chase along the rim, every flying
+// frame has them. Within a lamp the edges trail the centre by one entry and the corners by two,
+// so that as a lamp comes on its centre is the brightest.
+TEST(MenuContent, UfoRimLightsAreLampsOnTheRotatedWarmRange) {
     const Tac t("MAINSPR2.TAC");
     const std::array<std::array<int, 2>, 6> flying = {
         {{1, 1}, {80, 1}, {159, 1}, {1, 28}, {80, 28}, {159, 28}}};
+    const auto warm = [](int c) { return c >= 209 && c <= 223; };
+    const auto behind = [](int c, int centre) { return (c - centre + 15) % 15; };
     for (const auto& f : flying) {
         SCOPED_TRACE("frame at " + std::to_string(f[0]) + "," + std::to_string(f[1]));
-        std::array<int, 256> used{};
-        for (int y = 0; y < 26; ++y)
-            for (int x = 0; x < 78; ++x)
-                ++used[t.Pixel(f[0] + x, f[1] + y)];
-        int lights = 0, phases = 0;
-        for (int i = 209; i <= 223; ++i) {
-            lights += used[i];
-            phases += used[i] > 0;
-        }
-        EXPECT_GE(lights, 16);
-        EXPECT_GE(phases, 3);
+        std::set<int> phases;
+        int lamps = 0;
+        for (int y = 1; y < 25; ++y)
+            for (int x = 1; x < 77; ++x) {
+                const int centre = t.Pixel(f[0] + x, f[1] + y);
+                if (!warm(centre) || !warm(t.Pixel(f[0] + x - 1, f[1] + y)) ||
+                    behind(t.Pixel(f[0] + x - 1, f[1] + y), centre) != 1)
+                    continue;
+                bool lamp = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int c = t.Pixel(f[0] + x + dx, f[1] + y + dy);
+                        lamp = lamp && warm(c) && behind(c, centre) == std::abs(dx) + std::abs(dy);
+                    }
+                if (lamp) {
+                    ++lamps;
+                    phases.insert(centre);
+                }
+            }
+        EXPECT_GE(lamps, 9);
+        EXPECT_GE(phases.size(), 3u);
     }
 }
 

@@ -262,9 +262,18 @@ TEST(PartsContent, SpriteBankCellsAreFilledAndFramed) {
                 ink += Pixel(bank, c.x + x, c.y + y) != 0;
         EXPECT_GT(ink, c.w * c.h / 5) << "cell at (" << c.x << ", " << c.y << ")";
     }
-    // The small bob is round: its corners are outside the shape.
+    // The small bob is a disc that fills its cell: its corners are outside the shape, and the
+    // rows through its middle are solid from edge to edge, so that its trail is a ribbon as wide
+    // as the cell.
     EXPECT_EQ(Pixel(bank, 1, 141), 0);
-    EXPECT_NE(Pixel(bank, 9, 149), 0);
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ink += Pixel(bank, 1 + x, 141 + y) != 0;
+    EXPECT_GE(ink, 16 * 16 * 3 / 4);
+    for (int y = 5; y < 11; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_NE(Pixel(bank, 1 + x, 141 + y), 0) << "row " << y << " column " << x;
 }
 
 // The lemming files: names, sizes (W + 1) x (H + 1) from the name, column-major blocks
@@ -392,6 +401,50 @@ TEST(PartsContent, OverlapPalettesStartFromBlack) {
         // One or two overlaps already glow.
         const Rgb two = Entry(pal, false, 2);
         EXPECT_GT(two.r + two.g + two.b, 6) << name;
+    }
+}
+
+// The small bob's trail is one or two copies deep (more where it crosses itself): in the bobs'
+// palettes a single copy is already a bright colour, two are nearly white and three white, the
+// ribbon of light with its bright core.
+TEST(PartsContent, BobsPalettesLightTheSmallBobsRibbon) {
+    for (const char* name : {"Red2.PAL", "GREEN2.PAL", "BLUE2.PAL"}) {
+        const auto pal = Data(name);
+        const auto top = [&](int i) {
+            const Rgb c = Entry(pal, false, i);
+            return std::max({c.r, c.g, c.b});
+        };
+        const auto least = [&](int i) {
+            const Rgb c = Entry(pal, false, i);
+            return std::min({c.r, c.g, c.b});
+        };
+        EXPECT_GE(top(1), 40) << name;
+        EXPECT_GE(least(2), 30) << name;
+        EXPECT_EQ(least(3), 63) << name;
+    }
+}
+
+// The small bob sweeps the screen: each of its paths reaches across most of it, and moves the
+// bob 6 to 11 pixels a frame, so that its 180 copies, each overlapping the last, make a
+// ribbon over 1000 pixels long.
+TEST(PartsContent, TheSmallBobsPathsSweepTheScreen) {
+    for (const char* name :
+         {"EX-RIX.MOS", "EX-MOTH.MOS", "EX-BRAMB.MOS", "EX-QUIL.MOS", "EX-VOLT.MOS"}) {
+        const MosFile m = ReadMos(name);
+        ASSERT_GT(m.x.size(), 180u) << name;
+        double length = 0;
+        for (size_t i = 0; i < m.x.size(); ++i) {
+            const size_t j = (i + 1) % m.x.size();
+            // As the part scales the positions for the 16 x 16 cell.
+            length += std::hypot((m.x[j] - m.x[i]) * 304.0 / 320, (m.y[j] - m.y[i]) * 184.0 / 200);
+        }
+        const double step = length / static_cast<double>(m.x.size());
+        EXPECT_GE(step, 6.0) << name;
+        EXPECT_LE(step, 11.0) << name;
+        const auto [x0, x1] = std::minmax_element(m.x.begin(), m.x.end());
+        const auto [y0, y1] = std::minmax_element(m.y.begin(), m.y.end());
+        EXPECT_GE(*x1 - *x0, 250) << name;
+        EXPECT_GE(*y1 - *y0, 150) << name;
     }
 }
 

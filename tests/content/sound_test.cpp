@@ -24,9 +24,11 @@
 
 #include "content/common/content.h"
 #include "content/sound/composer.h"
+#include "content/sound/measure.h"
 #include "content/sound/mod_writer.h"
 #include "content/sound/render.h"
 #include "content/sound/synth.h"
+#include "content/sound/voices.h"
 #include "host/formats/png_writer.h"
 #include "platform/mod_player.h"
 
@@ -159,7 +161,7 @@ const ModuleCase kModules[] = {
     {"C-THEME.MOD", 23.7, 10000, 60, 180, 160 * 1024},    // fire plasma
     {"OVERJAZZ.MOD", 143.0, 10000, 150, 300, 160 * 1024}, // marble and shade lines
     {"BEUZ2.MOD", 15.7, 10000, 60, 180, 160 * 1024},      // 3D balls
-    {"VALTEL2.MOD", 522.0, 10000, 522, 660, 160 * 1024},  // credits, heard once through
+    {"VALTEL2.MOD", 522.0, 10000, 150, 660, 160 * 1024},  // credits, a long form looping
 };
 
 class ModuleTest : public ::testing::TestWithParam<ModuleCase> {};
@@ -529,20 +531,20 @@ VocPlay PlayVoc(const std::vector<uint8_t>& b) {
 struct VoiceCase {
     const char* file;
     double minSeconds, maxSeconds;
-    double minPeak, maxPeak; // of full scale
+    double lufs; // its loudest 400 ms as the demo plays it
 };
 
 const VoiceCase kVoices[] = {
-    {"BANG.VOC", 0.3, 2.0, 0.86, 1.0},
-    {"FLYING.VOC", 2.0, 4.3, 0.86, 1.0},
-    {"APPLAUS.VOC", 2.0, 3.5, 0.86, 1.0},
-    {"RAISE.VOC", 12.0, 15.0, 0.86, 1.0},
-    {"FANFARE.VOC", 1.5, 4.3, 0.86, 1.0},
-    {"TAC2.VOC", 0.6, 4.0, 0.86, 1.0},
-    {"PRESENTS.VOC", 0.4, 3.0, 0.86, 1.0},
-    {"ORVELAN.VOC", 0.4, 3.0, 0.86, 1.0},
-    // Replayed for 7.6 minutes over the bobs' music: 4 s a time, 6 dB below the others.
-    {"DEMO3.VOC", 3.5, 4.5, 0.40, 0.56},
+    {"BANG.VOC", 0.3, 2.0, content::sound::kVoiceLufs},
+    {"FLYING.VOC", 2.0, 4.3, content::sound::kVoiceLufs},
+    {"APPLAUS.VOC", 2.0, 3.5, content::sound::kVoiceLufs},
+    {"RAISE.VOC", 12.0, 15.0, content::sound::kVoiceLufs},
+    {"FANFARE.VOC", 1.5, 4.3, content::sound::kVoiceLufs},
+    {"TAC2.VOC", 0.6, 4.0, content::sound::kVoiceLufs},
+    {"PRESENTS.VOC", 0.4, 3.0, content::sound::kVoiceLufs},
+    {"ORVELAN.VOC", 0.4, 3.0, content::sound::kVoiceLufs},
+    // Replayed for 7.6 minutes over the bobs' music: 4 s a time, a background voice.
+    {"DEMO3.VOC", 3.5, 4.5, content::sound::kBackgroundVoiceLufs},
 };
 
 class VoiceTest : public ::testing::TestWithParam<VoiceCase> {};
@@ -564,10 +566,15 @@ TEST_P(VoiceTest, IsACreativeVoiceFileThatFitsTheBufferAndSoundsAsLongAsItsPart)
     const double seconds = static_cast<double>(play.pcm.size()) / play.rate;
     EXPECT_GE(seconds, c.minSeconds) << c.file;
     EXPECT_LE(seconds, c.maxSeconds) << c.file;
+    // At its level, within the 8 bits' rounding, and neither clipped nor down in their floor.
+    std::vector<double> sound;
+    for (const uint8_t v : play.pcm)
+        sound.push_back((v - 128) / 128.0);
+    EXPECT_NEAR(content::sound::PlayedLoudness(sound, play.rate), c.lufs, 0.5) << c.file;
     const auto [lo, hi] = std::minmax_element(play.pcm.begin(), play.pcm.end());
     const double peak = std::max(128 - *lo, *hi - 128) / 128.0;
-    EXPECT_GE(peak, c.minPeak) << c.file;
-    EXPECT_LE(peak, c.maxPeak) << c.file;
+    EXPECT_GE(peak, 0.3) << c.file;
+    EXPECT_LE(peak, content::sound::kVoicePeak + 1.0 / 128) << c.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, VoiceTest, ::testing::ValuesIn(kVoices), [](const auto& info) {
@@ -612,6 +619,95 @@ TEST(Voices, TheRiserRepeatsItsMiddleWithoutASeam) {
     for (size_t i = first + 1; i < first + length; ++i)
         inside = std::max(inside, std::abs(b[i] - b[i - 1]));
     EXPECT_LE(std::abs(b[first] - b[first + length - 1]), inside);
+}
+
+// The words of the title sequence and the bobs' "Yeah!" speak with an intonation, not on one
+// tone: their pitch spans at least 4 semitones, and each title word rises to its highest and
+// falls from it (the "Yeah!" comes with its echoes, each of which rises again, so its first and
+// last frames tell nothing). Their sound is the period's: nothing above 4.5 kHz to speak of.
+TEST(Voices, TheWordsRiseAndFallOverFourSemitonesOrMore) {
+    const struct {
+        const char* file;
+        bool riseAndFall;
+    } cases[] = {
+        {"TAC2.VOC", true}, {"PRESENTS.VOC", true}, {"ORVELAN.VOC", true}, {"DEMO3.VOC", false}};
+    for (const auto& c : cases) {
+        const VocPlay play = PlayVoc(ReadFile(kData / c.file));
+        ASSERT_TRUE(play.valid) << c.file;
+        std::vector<double> sound;
+        for (const uint8_t v : play.pcm)
+            sound.push_back((v - 128) / 128.0);
+        const auto contour =
+            content::sound::PitchContour(content::sound::PitchTrack(sound, play.rate));
+        EXPECT_GE(contour.range, 4.0) << c.file;
+        if (c.riseAndFall) {
+            EXPECT_GE(contour.rise, 1.5) << c.file;
+            EXPECT_GE(contour.fall, 1.5) << c.file;
+        }
+        std::vector<int16_t> stereo;
+        for (const double x : sound)
+            stereo.insert(stereo.end(), 2, static_cast<int16_t>(x * 32767));
+        EXPECT_LT(EnergyAbove(stereo, play.rate, 4600.0), 0.01) << c.file;
+    }
+}
+
+// The credits' module, rows as its part plays them: the chord under each bar as the bass states
+// it, the pitch class of the note it strikes on the bar's first beat (-1 where it rests), bar
+// by bar from the first order to the last.
+std::vector<int> BarRoots(const ModFile& mod) {
+    std::vector<int> roots;
+    for (int order = 0; order < mod.orders; ++order)
+        for (int bar = 0; bar < 4; ++bar) {
+            int root = -1;
+            for (int row = bar * 16; row < bar * 16 + 4 && root < 0; ++row)
+                if (const int period = mod.At(order, row, 1).period; period != 0)
+                    root = static_cast<int>(std::lround(12 * std::log2(428.0 / period)) + 120) % 12;
+            roots.push_back(root);
+        }
+    return roots;
+}
+
+// The credits last 8.7 minutes: their module is a long form, not one figure going round. Its
+// bass states at least four harmonies of eight bars (its sections), no harmonic figure of one,
+// two, four or eight bars plays more than four times in a row (its loop included), and a
+// second of it sounds like the second a figure later less than two fifths of the time (the
+// chroma of 1 s windows as the kit plays it, at least 0.8 alike).
+TEST(ModuleForm, TheCreditsModuleIsALongFormOfDistinctSections) {
+    const auto bytes = ReadFile(kData / "VALTEL2.MOD");
+    const ModFile mod(bytes);
+    const std::vector<int> roots = BarRoots(mod);
+    ASSERT_EQ(roots.size() % 8, 0u);
+    std::set<std::vector<int>> harmonies;
+    for (size_t bar = 0; bar < roots.size(); bar += 8) {
+        const std::vector<int> eight(roots.begin() + static_cast<std::ptrdiff_t>(bar),
+                                     roots.begin() + static_cast<std::ptrdiff_t>(bar + 8));
+        if (std::count(eight.begin(), eight.end(), -1) == 0) // the bass plays all through
+            harmonies.insert(eight);
+    }
+    EXPECT_GE(harmonies.size(), 4u);
+    std::vector<int> twice = roots;
+    twice.insert(twice.end(), roots.begin(), roots.end());
+    for (const size_t figure : {1u, 2u, 4u, 8u}) {
+        size_t run = 1, longest = 1;
+        for (size_t bar = figure; bar + figure <= twice.size(); bar += figure) {
+            const bool same = std::equal(twice.begin() + static_cast<std::ptrdiff_t>(bar),
+                                         twice.begin() + static_cast<std::ptrdiff_t>(bar + figure),
+                                         twice.begin() + static_cast<std::ptrdiff_t>(bar - figure));
+            run = same ? run + 1 : 1;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, 4u) << "a figure of " << figure << " bars";
+    }
+    const double song = content::sound::SongSeconds(bytes);
+    const std::vector<int8_t> pcm =
+        content::sound::RenderAsKit(bytes, content::sound::kPartMixRate, song);
+    std::vector<double> sound(pcm.begin(), pcm.end());
+    for (double& x : sound)
+        x /= 128.0;
+    const content::sound::Form form =
+        content::sound::MeasureForm(sound, content::sound::kPartMixRate);
+    const size_t lag = form.FigureLag(4, 64);
+    EXPECT_LT(form.ShareAlikeAtLag(lag), 0.4) << "the figure of " << lag << " s";
 }
 
 TEST(Voices, FlyingLoopsWithoutASeam) {

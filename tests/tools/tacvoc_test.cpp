@@ -1,5 +1,6 @@
 // tacvoc: WAV files of our own making become voices that the demo's voice driver plays at
-// their pitch and length; what it would play as silence is refused.
+// their pitch and length, as loud as the content pack's voices unless asked to keep their
+// level; what it would play as silence is refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "content/sound/measure.h"
+#include "content/sound/voices.h"
 #include "platform/host_link.h"
 #include "settings/demo_settings.h"
 #include "shell/defaults.h"
@@ -104,7 +107,8 @@ protected:
 };
 
 // A 16-bit stereo WAV at 22050 Hz (the rate a card's time constant cannot give exactly) and an
-// 8-bit mono one at 8000 Hz: both play for their length at their pitch, loud.
+// 8-bit mono one at 8000 Hz: both play for their length at their pitch, at the pack's voice level;
+// the 8-bit one, its level kept, plays its very samples.
 TEST_F(TacvocTest, AWavBecomesAVoiceThatPlaysAtItsPitchAndLength) {
     struct Case {
         uint32_t rate;
@@ -134,10 +138,12 @@ TEST_F(TacvocTest, AWavBecomesAVoiceThatPlaysAtItsPitchAndLength) {
         const double hz =
             (crossings - 1) / 2.0 / (static_cast<double>(last - first) / pc::kMixRate);
         EXPECT_NEAR(hz, 440, 0.5) << c.rate << " Hz: the pitch";
-        EXPECT_GT(level / heard.size(), 5000) << c.rate;
-        if (c.bits == 8) { // at a rate the card gives exactly: the samples pass unchanged
+        EXPECT_GT(level / heard.size(), 2000) << c.rate << ": heard at the pack's voice level";
+        if (c.bits == 8) { // at a rate the card gives exactly its level kept: samples unchanged
+            ASSERT_EQ(Tacvoc("--no-normalize", "IN.wav", "KEPT.VOC"), 0);
+            const std::string kept = ReadAll(dataDir / "KEPT.VOC");
             const std::vector<uint8_t> wav = SineWav(c.rate, c.channels, c.bits, 1.0, 440, 0.5);
-            EXPECT_TRUE(voc.substr(32, 8000) == std::string(wav.begin() + 44, wav.end()));
+            EXPECT_TRUE(kept.substr(32, 8000) == std::string(wav.begin() + 44, wav.end()));
         }
     }
 }
@@ -167,7 +173,7 @@ TEST_F(TacvocTest, SilenceAndUnreadableWavsAreRefused) {
         const char* says;
     } cases[] = {
         {"digital silence", SineWav(11025, 1, 16, 0.5, 440, 0.0), "would be silence at 8 bits"},
-        {"-60 dBFS", SineWav(11025, 2, 16, 0.5, 440, 0.001), "would be silence at 8 bits"},
+        {"-90 dBFS", SineWav(11025, 2, 16, 0.5, 440, 0.00003), "would be silence at 8 bits"},
         {"no samples", SineWav(11025, 1, 16, 0.0, 440, 0.5), "holds no sound"},
         {"IMA ADPCM", SineWav(11025, 1, 16, 0.5, 440, 0.5, 0x11), "compressed WAV (format 17)"},
         {"not a WAV", std::vector<uint8_t>(100, 'x'), "is not a WAV file"},
@@ -179,8 +185,44 @@ TEST_F(TacvocTest, SilenceAndUnreadableWavsAreRefused) {
         EXPECT_NE(errors.find(c.says), std::string::npos) << c.what << ": " << errors;
         EXPECT_FALSE(std::filesystem::exists(dataDir / "BAD.VOC")) << c.what;
     }
+    // Its level kept, a -60 dBFS sound is silence at 8 bits too.
+    WriteFile("QUIET.wav", SineWav(11025, 2, 16, 0.5, 440, 0.001));
+    std::string errors;
+    EXPECT_EQ(Tacvoc("--no-normalize", "QUIET.wav", "QUIET.VOC", &errors), 1);
+    EXPECT_NE(errors.find("would be silence at 8 bits"), std::string::npos) << errors;
     WriteFile("IN.wav", SineWav(8000, 1, 8, 0.1, 440, 0.5));
     EXPECT_EQ(Tacvoc("--rate 3000", "IN.wav", "OUT.VOC"), 2);
+}
+
+// A quiet source and a loud one both play as loud as the pack's voices: their loudest 400 ms in
+// the demo's output at kVoiceLufs (within the 8 bits' rounding); a quiet one is raised by at most
+// 36 dB. With --no-normalize a source keeps its level.
+TEST_F(TacvocTest, VoicesPlayAsLoudAsThePacksOwnUnlessTheirLevelIsKept) {
+    // The demo's output of the voice alone: the left channel in both. A 1 kHz sine at A dBFS
+    // reads A - 2.5 LUFS there, music and voice sharing the output at three quarters.
+    const auto loudness = [](const std::vector<int16_t>& left) {
+        std::vector<double> stereo;
+        for (const int16_t v : left)
+            stereo.insert(stereo.end(), 2, v / 32768.0);
+        return content::sound::MaxLoudness(
+            content::sound::MomentaryLoudness(stereo, 2, pc::kMixRate));
+    };
+    const struct {
+        const char* what;
+        double level; // of full scale
+        const char* options;
+        double lufs;
+    } cases[] = {
+        {"a quiet source, -30 dBFS", 0.0316, "", content::sound::kVoiceLufs},
+        {"a loud one, -1 dBFS", 0.89, "", content::sound::kVoiceLufs},
+        {"a faint one, -60 dBFS, raised by 36 dB", 0.001, "", -60 + 36 - 2.5},
+        {"a loud one kept, -1 dBFS", 0.89, "--no-normalize", -1 - 2.5},
+    };
+    for (const auto& c : cases) {
+        WriteFile("IN.wav", SineWav(22050, 1, 16, 1.0, 1000, c.level));
+        ASSERT_EQ(Tacvoc(c.options, "IN.wav", "OUT.VOC"), 0) << c.what;
+        EXPECT_NEAR(loudness(Play("OUT.VOC")), c.lufs, 0.6) << c.what;
+    }
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 //                            announcement and title), in two rows of four;
 //   REVIEW/montage.png       the default run (/SB, no input) from the start to the menu, one
 //                            frame every 5 seconds;
-//   REVIEW/parts.md          how long each part lasts, as the README's table of the parts.
+//   REVIEW/parts.md          how long each part lasts, as the README's table of the parts;
+//   REVIEW/bobs.png          the median frame of every bobs sequence, by its share of black;
+//   REVIEW/figures.md        the figures of the pack as the viewer meets it (figures.h): the
+//                            bobs' black, the marble's brightness, the voices against their
+//                            music, the bobs' voice over its march, the UFO's lit rim lights.
 // Each part runs from its menu zone with --part N /SB --seed 1; a first run finds where the
 // part shows (from the files it opens), a second one shoots the frames.
 #include <algorithm>
@@ -17,6 +21,7 @@
 
 #include "host/formats/png_writer.h"
 #include "platform/font.h"
+#include "tools/review/figures.h"
 #include "tools/review/run_log.h"
 
 namespace {
@@ -133,6 +138,86 @@ ZoneShots ShootZone(const std::string& show86, const std::string& data, const Zo
     return shots;
 }
 
+// figures.md and bobs.png; an error message, or empty.
+std::string WriteFigures(const std::string& show86, const std::string& data, const fs::path& review,
+                         const fs::path& shots) {
+    std::string md = "# The content pack as the viewer meets it\n\n"
+                     "Measured on headless runs of show86 (`--data` the pack, `--seed 1 /SB`) by "
+                     "`tools/review/figures.cpp`; the generator's tests hold these figures "
+                     "(`tests/content/as_shown_test.cpp`).\n\n";
+    char row[200];
+    const auto bobs = review::MeasureBobs(show86, data);
+    if (bobs.size() != 16)
+        return "the bobs' sequences were not found";
+    md += "## The bobs: black share of each sequence's median frame (at most 75 %)\n\n"
+          "| sequence | path | black | its frame |\n|---|---|---|---|\n";
+    std::vector<uint64_t> frames;
+    for (size_t i = 0; i < bobs.size(); ++i) {
+        std::snprintf(row, sizeof row, "| %zu | %s | %.1f %% | %llu |\n", i + 1,
+                      bobs[i].path.c_str(), 100 * bobs[i].medianBlack,
+                      static_cast<unsigned long long>(bobs[i].medianFrame));
+        md += row;
+        frames.push_back(bobs[i].medianFrame);
+    }
+    const std::vector<std::string> files = review::Shots(
+        show86, {"--data", data, "--seed", "1", "/SB", "--part", "2", "/NOZIK", "/NOSPL"}, frames,
+        shots.string());
+    if (files.size() != bobs.size())
+        return "the bobs' median frames could not be shot";
+    std::vector<Tile> tiles;
+    for (size_t i = 0; i < bobs.size(); ++i) {
+        std::snprintf(row, sizeof row, "%zu %s %.0f%% BLACK", i + 1, bobs[i].path.c_str(),
+                      100 * bobs[i].medianBlack);
+        tiles.push_back({row, files[i]});
+    }
+    std::string error;
+    if (!WriteSheet((review / "bobs.png").string(), tiles, 4, &error))
+        return error;
+
+    const auto marble = review::MeasureMarble(show86, data, shots.string());
+    md += "\n## The marble: brightness on screen at five moments of its cycling (p5 at most 40, "
+          "p95 at least 220)\n\n| moment | p5 | median | p95 |\n|---|---|---|---|\n";
+    for (size_t i = 0; i < marble.size(); ++i) {
+        std::snprintf(row, sizeof row, "| %zu | %.0f | %.0f | %.0f |\n", i + 1, marble[i].p5,
+                      marble[i].p50, marble[i].p95);
+        md += row;
+    }
+
+    md += "\n## The voices at their loudest against their music (EBU R128 momentary, at most "
+          "3 LU above)\n\n| voice | voice | music | above |\n|---|---|---|---|\n";
+    for (const review::VoiceLevel& v : review::MeasureVoiceLevels(show86, data)) {
+        std::snprintf(row, sizeof row, "| %s | %.1f LUFS | %.1f LUFS | %+.1f LU |\n",
+                      v.what.c_str(), v.voice, v.music, v.voice - v.music);
+        md += row;
+    }
+
+    std::vector<double> lifts = review::MeasureBobsVoiceLifts(show86, data);
+    std::sort(lifts.begin(), lifts.end());
+    if (!lifts.empty()) {
+        std::snprintf(row, sizeof row,
+                      "\n## The bobs' voice over its march (at least 3 dB, at most 6)\n\n"
+                      "The mix with DEMO3.VOC against the same run with /NOSPL, %zu times it "
+                      "comes: %.1f dB at least, %.1f dB the median, %.1f dB at most.\n",
+                      lifts.size(), lifts.front(), lifts[lifts.size() / 2], lifts.back());
+        md += row;
+    }
+
+    const auto lights = review::MeasureUfoLights(show86, data, shots.string());
+    if (!lights.empty()) {
+        const auto [lo, hi] = std::minmax_element(lights.begin(), lights.end());
+        std::snprintf(row, sizeof row,
+                      "\n## The UFO's rim lights\n\nLit pixels (the warm range's five "
+                      "brightest colours) around the saucer over 15 frames of the menu: %d to "
+                      "%d.\n",
+                      *lo, *hi);
+        md += row;
+    }
+    std::FILE* out = std::fopen((review / "figures.md").string().c_str(), "w");
+    if (!out || std::fputs(md.c_str(), out) < 0 || std::fclose(out) != 0)
+        return "cannot write figures.md";
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +228,7 @@ int main(int argc, char** argv) {
     const std::string show86 = argv[1], data = argv[2];
     const fs::path review = argv[3], shots = review / "shots", strips = review / "strips";
     fs::create_directories(shots);
+    fs::create_directories(review / "figure-shots");
     fs::create_directories(strips);
     std::string error;
 
@@ -171,6 +257,8 @@ int main(int argc, char** argv) {
         return tiles;
     });
 
+    auto figures =
+        std::async(std::launch::async, WriteFigures, show86, data, review, review / "figure-shots");
     std::vector<Tile> middles;
     std::string table =
         "| zone | part | frames with its announcement and title (/SB) | at 70.086 Hz |\n"
@@ -209,6 +297,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orv_review: cannot write parts.md\n");
         return 1;
     }
+    if (const std::string failed = figures.get(); !failed.empty()) {
+        std::fprintf(stderr, "orv_review: figures: %s\n", failed.c_str());
+        return 1;
+    }
     fs::remove_all(shots);
+    fs::remove_all(review / "figure-shots");
     return 0;
 }

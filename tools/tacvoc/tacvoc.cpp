@@ -1,16 +1,20 @@
 // tacvoc: a WAV file into a voice the demo plays.
 //
-//   tacvoc [--rate HZ] IN.wav OUT.VOC
+//   tacvoc [--rate HZ] [--no-normalize] IN.wav OUT.VOC
 //
 // The demo's voice driver plays 8-bit unsigned mono PCM from one 48000-byte buffer: a Creative
 // Voice file of a 26-byte header, one sound block (type 1: time constant, codec 0, samples) and
 // the terminator. A WAV of 8 to 32-bit PCM or 32-bit float, of any channel count and rate, is
 // mixed to mono, resampled to the rate the block's time constant really gives (1000000 / n Hz,
 // the rate of the WAV when it is one of those, else the nearest such rate within 4000..44100
-// Hz) with a windowed-sinc filter, and reduced to 8 bits with triangular dither (an 8-bit mono
-// WAV at such a rate passes through untouched). A result longer than the buffer is written
-// with a warning that says how much of it the demo plays; a sound that would be silence at 8
-// bits, or a WAV in a compressed encoding, is refused.
+// Hz) with a windowed-sinc filter, set to the level of the content pack's voices, and reduced to
+// 8 bits with triangular dither. The level is the one the generator gives every voice: the
+// loudest 400 ms of the sound as the demo outputs it (EBU R128 momentary loudness) at
+// kVoiceLufs, 2 LU above the parts' music, its peak held to kVoicePeak; a quiet source is raised
+// by at most 36 dB. With --no-normalize the source keeps its level (and an 8-bit mono WAV at
+// such a rate passes through untouched). A result longer than the buffer is written with a
+// warning that says how much of it the demo plays; a sound that would be silence at 8 bits, or
+// a WAV in a compressed encoding, is refused.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "content/sound/measure.h"
+#include "content/sound/voices.h"
+
 namespace {
 
 constexpr char kHelp[] =
-    "usage: tacvoc [--rate HZ] IN.wav OUT.VOC\n"
+    "usage: tacvoc [--rate HZ] [--no-normalize] IN.wav OUT.VOC\n"
     "\n"
     "Makes a voice for the demo's data folder (BANG.VOC, FLYING.VOC ...) from a WAV file:\n"
     "8-bit unsigned mono PCM in one sound block, the only kind the demo's voice driver plays.\n"
@@ -32,6 +39,10 @@ constexpr char kHelp[] =
     "  --rate HZ  the voice's rate, 4000..44100 (default: the WAV's own rate, held to that\n"
     "             range); the voice plays at 1000000 / n Hz, the nearest such rate, and the\n"
     "             sound is resampled to it exactly\n"
+    "  --no-normalize  keep the source's level; by default the voice is set to play as loud\n"
+    "             as the demo's own voices: its loudest 400 ms at -17.5 LUFS (EBU R128) as the\n"
+    "             demo outputs it, 2 LU above the parts' music, its peak at most 97 % of full\n"
+    "             scale (a quiet source is raised by at most 36 dB)\n"
     "A voice may hold 48000 bytes: 47968 samples, 6.0 s at 8000 Hz, 2.2 s at 22222 Hz. A longer\n"
     "result is written with a warning (the demo plays its first 48000 bytes); use a lower\n"
     "--rate or a shorter sound to fit. A WAV that is silent at 8 bits is refused.\n";
@@ -230,7 +241,16 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-int Convert(const std::string& in, const std::string& out, uint32_t askedRate) {
+// The gain that sets `mono` at `rate` to the pack's voice level, its peak held to the pack's
+// peak and a rise held to 36 dB.
+double VoiceGain(const std::vector<float>& mono, double rate, float peak) {
+    const std::vector<double> sound(mono.begin(), mono.end());
+    const double played = content::sound::PlayedLoudness(sound, rate);
+    const double gain = std::pow(10.0, (content::sound::kVoiceLufs - played) / 20.0);
+    return std::min({gain, content::sound::kVoicePeak / static_cast<double>(peak), 63.0});
+}
+
+int Convert(const std::string& in, const std::string& out, uint32_t askedRate, bool normalize) {
     Wav wav;
     if (!ReadWav(in, wav))
         return 1;
@@ -239,11 +259,17 @@ int Convert(const std::string& in, const std::string& out, uint32_t askedRate) {
     const int tc = TimeConstant(askedRate ? askedRate : wav.rate);
     const double rate = BlockRate(tc);
     const bool sameRate = std::abs(rate - wav.rate) < 1e-9;
-    const std::vector<float> mono = sameRate ? wav.mono : Resample(wav.mono, wav.rate, rate);
+    std::vector<float> mono = sameRate ? wav.mono : Resample(wav.mono, wav.rate, rate);
     float peak = 0;
     for (const float v : mono)
         peak = std::max(peak, std::abs(v));
-    if (peak * 128 < 0.5f) {
+    double gain = 1.0;
+    if (normalize && peak > 0) {
+        gain = VoiceGain(mono, rate, peak);
+        for (float& v : mono)
+            v = static_cast<float>(v * gain);
+    }
+    if (peak * gain * 128 < 0.5) {
         const double db = peak > 0 ? 20 * std::log10(peak) : -INFINITY;
         char level[32];
         std::snprintf(level, sizeof level, "%.0f dBFS", db);
@@ -251,7 +277,8 @@ int Convert(const std::string& in, const std::string& out, uint32_t askedRate) {
                       (peak > 0 ? std::string(level) : std::string("zero")) +
                       "): raise its level first");
     }
-    const std::vector<uint8_t> pcm = sameRate && wav.exact8 ? wav.raw8 : ToUnsigned8(mono);
+    const std::vector<uint8_t> pcm =
+        sameRate && wav.exact8 && !normalize ? wav.raw8 : ToUnsigned8(mono);
     if (pcm.size() + 2 > 0xFFFFFF)
         return Refuse("'" + in + "' is too long for one voice block (16 MB)");
     const std::vector<uint8_t> voc = VocFile(pcm, tc);
@@ -275,8 +302,11 @@ int Convert(const std::string& in, const std::string& out, uint32_t askedRate) {
             std::fprintf(stderr, " (shorten it: at 4000 Hz a voice holds %.1f s)\n",
                          (kVoiceFileLimit - kVocOverhead) / 4000.0);
     }
-    std::printf("%s: %zu samples at %.0f Hz, %.2f s, %zu bytes\n", out.c_str(), pcm.size(), rate,
+    std::printf("%s: %zu samples at %.0f Hz, %.2f s, %zu bytes", out.c_str(), pcm.size(), rate,
                 pcm.size() / rate, voc.size());
+    if (normalize)
+        std::printf(", %+.1f dB to the level of the demo's voices", 20 * std::log10(gain));
+    std::printf("\n");
     return 0;
 }
 
@@ -290,6 +320,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     uint32_t rate = 0;
+    bool normalize = true;
+    if (const auto at = std::find(args.begin(), args.end(), "--no-normalize"); at != args.end()) {
+        normalize = false;
+        args.erase(at);
+    }
     if (args.size() >= 2 && args[0] == "--rate") {
         char* end = nullptr;
         const unsigned long v = std::strtoul(args[1].c_str(), &end, 10);
@@ -305,5 +340,5 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stderr);
         return 2;
     }
-    return Convert(args[0], args[1], rate);
+    return Convert(args[0], args[1], rate, normalize);
 }
