@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the web build and its tests need, what is missing only: Debian's emscripten (with
+# node-acorn, which its JavaScript optimiser needs) and chromium for the browser tests, then the
+# npm packages pinned in web/package-lock.json (chiptune3's libopenmpt for the MOD kit,
+# puppeteer-core to drive chromium; it downloads no browser). The kit's headers are the native
+# build's libopenmpt-dev (tools/install-deps.sh, which calls this). Uses sudo only when not run
+# as root.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+packages=(emscripten node-acorn chromium)
+# node and npm where the machine has none (a machine may bring its own Node.js, as this one's
+# image does: Debian's would replace it).
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The npm packages, again whenever the lock file is newer than what was installed from it.
+web="$root/web"
+stamp="$web/node_modules/.package-lock.json"
+if [ ! -f "$stamp" ] || [ "$web/package-lock.json" -nt "$stamp" ]; then
+  echo "Installing the npm packages of web/package-lock.json"
+  (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
