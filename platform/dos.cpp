@@ -171,7 +171,10 @@ bool MakeUserFolder() {
     fs::path partial;
     for (const fs::path& part : dir) {
         partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+        // A folder that is there already will do, whatever mkdir says of it: Linux says
+        // EEXIST, emscripten's memory file system EINVAL for "/".
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST &&
+            !fs::is_directory(partial, ec))
             return false;
     }
     return fs::is_directory(dir, ec);

@@ -160,8 +160,9 @@ constexpr Action kActions[] = {
     {"joy", 2, "a button 1..4 and 'down' or 'up'", Joy},
 };
 constexpr size_t kMostArgs = 2;
-static_assert(std::ranges::all_of(kActions,
-                                  [](const Action& a) { return a.argc <= int{kMostArgs}; }));
+// std::all_of, not std::ranges::all_of: the web build's libc++ 14 has no range algorithms yet.
+static_assert(std::all_of(std::begin(kActions), std::end(kActions),
+                          [](const Action& a) { return a.argc <= int{kMostArgs}; }));
 
 // Parses the part of a line after its frame number, appending its events to out.
 // Returns an error message, or "" on success.
