@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, checks the format, builds with warnings as errors (also as a Release
-# build, which is only compiled) and runs every
-# test: once in a normal build (with clang-tidy over its units), once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the fuzzers for a bounded number of inputs, and the threading
+# build, which is only compiled) and runs every test: once in a normal build (with clang-tidy
+# over its units), the WebAssembly build against it, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the fuzzers for a bounded number of inputs, and the threading
 # tests under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,6 +14,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
   -DORV_BUILD_BENCHMARKS=OFF
 "$root/tools/check-tidy.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
+# The WebAssembly build, held against the normal one: the same frames in node, the kit's
+# libopenmpt alike, chromium there for the browser's tests.
+"$root/tools/build-web.sh" "$root/build-web"
+"$root/tools/web/check-web.sh" "$root/build" "$root/build-web"
 "$root/tools/build.sh" "$root/build-asan" -DORV_SANITIZE=ON -DORV_BUILD_BENCHMARKS=OFF -DORV_WERROR=ON
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)")
