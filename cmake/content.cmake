@@ -10,7 +10,8 @@ target_link_libraries(orv_content_lib PUBLIC orv_host_common orv_mod_player Free
 add_executable(orv_contentgen ${CMAKE_SOURCE_DIR}/content/main.cpp)
 target_link_libraries(orv_contentgen PRIVATE orv_content_lib)
 # tacpng: the users' converter between the demo's pictures and PNG.
-add_executable(tacpng ${CMAKE_SOURCE_DIR}/tools/tacpng/tacpng.cpp)
+add_executable(tacpng ${CMAKE_SOURCE_DIR}/tools/tacpng/tacpng.cpp
+  ${CMAKE_SOURCE_DIR}/tools/tacpng/picture_convert.cpp)
 target_link_libraries(tacpng PRIVATE orv_content_lib PNG::PNG)
 
 if(ORV_BUILD_TESTS)

@@ -17,6 +17,7 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/options.cpp
   ${ORV_HOST_COMMON_ROOT}/host/run/input_feed.cpp
   ${ORV_HOST_COMMON_ROOT}/host/run/run_loop.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/run/run_start.cpp
   ${ORV_HOST_COMMON_ROOT}/host/run/pacer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/run/stop_signals.cpp
   ${ORV_HOST_COMMON_ROOT}/host/outputs/outputs.cpp

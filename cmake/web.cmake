@@ -78,6 +78,7 @@ function(OrvWebTargets)
     ${CMAKE_SOURCE_DIR}/host/user_dirs.cpp
     ${CMAKE_SOURCE_DIR}/host/run/input_feed.cpp
     ${CMAKE_SOURCE_DIR}/host/run/run_loop.cpp
+    ${CMAKE_SOURCE_DIR}/host/run/run_start.cpp
     ${CMAKE_SOURCE_DIR}/host/run/pacer.cpp
     ${CMAKE_SOURCE_DIR}/host/run/stop_signals.cpp
     ${CMAKE_SOURCE_DIR}/host/outputs/output_file.cpp
@@ -105,6 +106,48 @@ function(OrvWebTargets)
       -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
       "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain']")
   target_link_options(orv_probe PRIVATE ${link})
+
+  # The page's machine (web/, tools/web/bundle.sh): show86 and setup with the browser's front
+  # end (host/frontends/web.*), started by host/web_main.cpp. The machine yields to the page
+  # where it waits for wall time (Asyncify: the demo's loops stay as they are). The PC's keys
+  # are the window's table (sdl_keys.cpp), which names a key by its SDL scancode, the USB HID
+  # usage the page gets from KeyboardEvent.code: emscripten's own SDL headers give the names.
+  find_path(ORV_WEB_SDL_INCLUDE SDL_scancode.h REQUIRED
+            PATHS "${EMSCRIPTEN_ROOT_PATH}/cache/sysroot/include/SDL"
+                  "${EMSCRIPTEN_ROOT_PATH}/system/include/SDL")
+  add_executable(orvelande ${CMAKE_SOURCE_DIR}/host/web_main.cpp
+    ${CMAKE_SOURCE_DIR}/host/frontends/web.cpp ${CMAKE_SOURCE_DIR}/host/frontends/sdl_keys.cpp)
+  target_include_directories(orvelande SYSTEM PRIVATE "${ORV_WEB_SDL_INCLUDE}")
+  target_link_libraries(orvelande PRIVATE orv_host_web orv_setup orv_demo)
+  target_link_options(orvelande PRIVATE -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=OrvMachine
+    -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
+    -sFORCE_FILESYSTEM=1 -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    "-sEXPORTED_FUNCTIONS=['_main','_orv_web_run']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
+
+  # The page's converters of dropped files: tacpng's and tacvoc's code (host/web_convert.cpp).
+  add_executable(orvconvert ${CMAKE_SOURCE_DIR}/host/web_convert.cpp
+    ${CMAKE_SOURCE_DIR}/tools/tacpng/picture_convert.cpp
+    ${CMAKE_SOURCE_DIR}/tools/tacvoc/voice_convert.cpp
+    ${CMAKE_SOURCE_DIR}/content/common/quantize.cpp ${CMAKE_SOURCE_DIR}/content/sound/measure.cpp)
+  target_include_directories(orvconvert PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(orvconvert PRIVATE -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=OrvConvert
+    -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
+
+  # The bundle: the folder a static web server serves (tools/run-web.sh serves it).
+  file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
+       ${CMAKE_SOURCE_DIR}/web/*.mjs ${CMAKE_SOURCE_DIR}/web/*.js)
+  set(bundle_stamp ${CMAKE_BINARY_DIR}/bundle-sizes.txt)
+  add_custom_command(OUTPUT ${bundle_stamp}
+    COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/make-bundle.mjs --out ${CMAKE_BINARY_DIR}/bundle
+            --web-build ${CMAKE_BINARY_DIR} --pack ${ORV_WEB_PACK}
+            --icon ${ORV_NATIVE_BUILD}/icons/hicolor/64x64/apps/orvelande.png --sizes ${bundle_stamp}
+    DEPENDS orvelande orvconvert ${page_files} ${CMAKE_SOURCE_DIR}/tools/web/make-bundle.mjs
+            ${ORV_WEB_PACK}/.generated
+    COMMENT "Making the page's bundle (bundle/)")
+  add_custom_target(orv_web_bundle ALL DEPENDS ${bundle_stamp})
 
   # The kit's player on one module through the bridge, for tools/web/kit-compare.mjs.
   add_executable(orv_kit_render ${CMAKE_SOURCE_DIR}/tools/web/kit_render.cpp)

@@ -117,12 +117,14 @@ constexpr OptionInfo kOptions[] = {
 // The options that belong to a front end: a run whose front end would ignore one refuses it.
 struct FrontEndOption {
     Opt id;
-    bool window, terminal; // the front ends that use it; a headless run uses none of these
+    bool window, terminal, web; // the front ends that use it; a headless run uses none of these
 };
 constexpr FrontEndOption kFrontEndOptions[] = {
-    {Opt::Fullscreen, true, false},  {Opt::Scale, true, false},      {Opt::Scaling, true, false},
-    {Opt::Crt, true, false},         {Opt::Display, true, false},    {Opt::NoSettings, true, false},
-    {Opt::AudioBuffer, true, false}, {Opt::PresentLog, true, false}, {Opt::SaveScript, true, true},
+    {Opt::Fullscreen, true, false, false},  {Opt::Scale, true, false, false},
+    {Opt::Scaling, true, false, true},      {Opt::Crt, true, false, true},
+    {Opt::Display, true, false, false},     {Opt::NoSettings, true, false, false},
+    {Opt::AudioBuffer, true, false, false}, {Opt::PresentLog, true, false, false},
+    {Opt::SaveScript, true, true, false},
 };
 
 // Whether `options` gives option `id`.
@@ -367,6 +369,7 @@ const char* FrontEndName(FrontEndKind kind) {
     switch (kind) {
     case FrontEndKind::Window: return "in a window";
     case FrontEndKind::Terminal: return "in the terminal";
+    case FrontEndKind::Web: return "in the browser";
     case FrontEndKind::None: break;
     }
     return "headless";
@@ -375,14 +378,17 @@ const char* FrontEndName(FrontEndKind kind) {
 std::string OptionIgnoredBy(const HostOptions& options, FrontEndKind kind) {
     for (const FrontEndOption& f : kFrontEndOptions) {
         const bool used = (kind == FrontEndKind::Window && f.window) ||
-                          (kind == FrontEndKind::Terminal && f.terminal);
+                          (kind == FrontEndKind::Terminal && f.terminal) ||
+                          (kind == FrontEndKind::Web && f.web);
         if (used || !Given(options, f.id))
             continue;
         const OptionInfo* o = nullptr;
         for (const OptionInfo& info : kOptions)
             if (info.id == f.id)
                 o = &info;
-        const std::string needs = f.terminal ? "a window or the terminal" : "a window";
+        const std::string needs = f.terminal ? "a window or the terminal"
+                                  : f.web    ? "a window or the browser"
+                                             : "a window";
         return "option '--" + std::string(o->name) + "' needs " + needs + ", and this run is " +
                FrontEndName(kind);
     }

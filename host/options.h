@@ -83,15 +83,17 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
 // Same, for main()'s arguments; the program name is the file-name part of argv[0].
 ParseResult ParseHostOptions(int argc, const char* const* argv, Program kind = Program::Show86);
 
-// Where a run meets its viewer (host/frontends/): a window, the terminal, or none (headless).
-enum class FrontEndKind { None, Window, Terminal };
+// Where a run meets its viewer (host/frontends/): a window, the terminal, a page in a web
+// browser (the WebAssembly build), or none (headless).
+enum class FrontEndKind { None, Window, Terminal, Web };
 
-// "headless", "in a window", "in the terminal": for messages.
+// "headless", "in a window", "in the terminal", "in the browser": for messages.
 const char* FrontEndName(FrontEndKind kind);
 
 // The first option of `options` that a run with front end `kind` would ignore, as a one-line
 // message ("option '--present-log' needs a window, and this run is headless"); empty when there
-// is none. A headless run takes no window or terminal option, the terminal no window option.
+// is none. A headless run takes no window or terminal option, the terminal no window option;
+// the browser's page takes the picture's options (--scaling, --crt) and no other.
 std::string OptionIgnoredBy(const HostOptions& options, FrontEndKind kind);
 
 // True when a --record target names a video file (.mp4 or .mkv, any case) rather than a

@@ -121,6 +121,22 @@ class OpenmptBridge {
     return ext;
   }
 
+  // Whether the library reads `bytes` as a module, and its channels (the page's check of a
+  // module dropped onto it: the kit would say "Module is corrupt!" of one it cannot read).
+  probe(bytes) {
+    const { lib } = this;
+    const data = lib._malloc(Math.max(1, bytes.length));
+    if (!data) return { ok: false, channels: 0 };
+    lib.HEAPU8.set(bytes, data);
+    const mod = lib._openmpt_module_create_from_memory2(
+      data, bytes.length, this.silentLog, 0, 0, 0, 0, 0, 0);
+    lib._free(data);
+    if (!mod) return { ok: false, channels: 0 };
+    const channels = lib._openmpt_module_get_num_channels(mod);
+    lib._openmpt_module_destroy(mod);
+    return { ok: true, channels };
+  }
+
   hasInteractive(ext) {
     return this.interactive.has(ext);
   }

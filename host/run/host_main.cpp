@@ -20,6 +20,7 @@
 #include "host/outputs/outputs.h"
 #include "host/run/input_feed.h"
 #include "host/run/run_loop.h"
+#include "host/run/run_start.h"
 #include "host/run/stop_signals.h"
 #include "host/user_dirs.h"
 #include "platform/dos.h"
@@ -59,19 +60,6 @@ std::string DefaultDataDir() {
                 return candidate.string();
     }
     return "data";
-}
-
-// A script's start line fills in what the command line left open; its end line ends the run
-// unless --frames says otherwise.
-void ApplyScriptStart(const ScriptResult& script, HostOptions& options) {
-    if (!options.seed)
-        options.seed = script.start.seed;
-    if (!options.part)
-        options.part = script.start.part;
-    if (options.dosArgs.empty())
-        options.dosArgs = script.start.dosArgs;
-    if (!options.frames)
-        options.frames = script.end;
 }
 
 // A run whose input is saved needs its random seed in the script: without --seed one is drawn
@@ -187,18 +175,6 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(Invocation& run, PresentLogOutput* presen
     return terminal;
 }
 
-// The machine switched on with the run's seed, in the data folder, with the DOS parameters.
-void PowerOnMachine(const Invocation& run, RunLoop& loop) {
-    pc::MachineConfig config;
-    config.randomizeSeed = run.options.seed;
-    pc::PowerOn(config, &loop);
-    pc::SetCurrentDirectory(run.dataDir, run.userDir);
-    std::string tail;
-    for (const std::string& arg : run.options.dosArgs)
-        tail += (tail.empty() ? "" : " ") + arg;
-    pc::SetCommandTail(tail);
-}
-
 } // namespace
 
 int HostMain(int argc, char** argv, const char* programName,
@@ -231,7 +207,7 @@ int HostMain(int argc, char** argv, const char* programName,
     RunLoop loop(programName, feed, outputs.list, frontEnd.get());
     loop.SetConsole(console);
     loop.EndAfter(run.options.frames);
-    PowerOnMachine(run, loop);
+    PowerOnMachine(run.options, run.dataDir, run.userDir, &loop);
     return loop.Finish(loop.Run([&] { program(run.options); }));
 }
 

@@ -271,6 +271,14 @@ TEST(HostOptions, AFrontEndsOptionIsRefusedWhereThatFrontEndIsNot) {
         {"--present-log p --integer-scale --fullscreen --scale 3 --audio-buffer 64 --save-script s",
          FrontEndKind::Window, ""},
         {"--wav w --frame-log f --shot 1:s.png --record r --text-dump t", FrontEndKind::None, ""},
+        // The browser's page takes the picture's options, no window's and no terminal's.
+        {"--scaling nearest --crt", FrontEndKind::Web, ""},
+        {"--crt", FrontEndKind::Terminal,
+         "option '--crt' needs a window or the browser, and this run is in the terminal"},
+        {"--scaling integer --fullscreen", FrontEndKind::Web,
+         "option '--fullscreen' needs a window, and this run is in the browser"},
+        {"--save-script s", FrontEndKind::Web,
+         "option '--save-script' needs a window or the terminal, and this run is in the browser"},
     };
     for (const Case& c : cases) {
         const ParseResult parsed = ParseHostOptions("show86", Words(c.args));

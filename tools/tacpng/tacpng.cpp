@@ -17,16 +17,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <png.h>
 
-#include "content/common/quantize.h"
 #include "host/formats/png_writer.h"
+#include "tools/tacpng/picture_convert.h"
 
 namespace {
+
+using tacpng::Srgb;
 
 constexpr char kHelp[] =
     "usage: tacpng PICTURE.TAC|.TIT OUT.png   a picture as a 640x400 PNG, as the demo shows it\n"
@@ -110,12 +111,6 @@ int PaletteToPng(const std::string& in, const std::string& out) {
     return 0;
 }
 
-// A colour in 8-bit sRGB units, with the fraction that composing and averaging leave.
-struct Srgb {
-    float r = 0, g = 0, b = 0;
-    bool operator==(const Srgb&) const = default;
-};
-
 // Reads any PNG as 8-bit sRGB composed over `background`, as a viewer shows it.
 bool ReadPngAsShown(const std::string& path, Srgb background, std::vector<Srgb>& pixels, int& w,
                     int& h) {
@@ -133,56 +128,9 @@ bool ReadPngAsShown(const std::string& path, Srgb background, std::vector<Srgb>&
     }
     w = static_cast<int>(image.width);
     h = static_cast<int>(image.height);
-    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint8_t* p = &rgba[4 * i];
-        const float a = p[3] / 255.0f;
-        pixels[i] = {p[0] * a + background.r * (1 - a), p[1] * a + background.g * (1 - a),
-                     p[2] * a + background.b * (1 - a)};
-    }
+    pixels = tacpng::ComposeRgba(rgba.data(), static_cast<size_t>(w) * static_cast<size_t>(h),
+                                 background);
     return true;
-}
-
-// 640 x 400 to 320 x 200: each 2 x 2 block averaged, as a viewer scales a picture down.
-std::vector<Srgb> HalveBlocks(const std::vector<Srgb>& px) {
-    std::vector<Srgb> out(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const Srgb& a = px[(2 * y) * 640 + 2 * x];
-            const Srgb& b = px[(2 * y) * 640 + 2 * x + 1];
-            const Srgb& c = px[(2 * y + 1) * 640 + 2 * x];
-            const Srgb& d = px[(2 * y + 1) * 640 + 2 * x + 1];
-            out[y * 320 + x] = a == b && a == c && a == d
-                                   ? a // uniform: its colour exactly, no rounding drift
-                                   : Srgb{(a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4,
-                                          (a.b + b.b + c.b + d.b) / 4};
-        }
-    return out;
-}
-
-// sRGB units to DAC units: exactly the 6-bit value when the picture has at most 256 colours at
-// 6 bits (so that a PNG written by this tool comes back as the same picture), otherwise the
-// full colour, so that the dither carries what the palette cannot hold.
-std::vector<content::DacColour> ToDac(const std::vector<Srgb>& px) {
-    auto six = [](float v) {
-        const int v8 = std::clamp(static_cast<int>(v + 0.5f), 0, 255);
-        return static_cast<float>((v8 * 63 + 127) / 255);
-    };
-    std::set<uint32_t> distinct;
-    for (const Srgb& p : px) {
-        distinct.insert(static_cast<uint32_t>(six(p.r)) << 12 |
-                        static_cast<uint32_t>(six(p.g)) << 6 | static_cast<uint32_t>(six(p.b)));
-        if (distinct.size() > 256)
-            break;
-    }
-    const bool exact = distinct.size() <= 256;
-    std::vector<content::DacColour> colours(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        const Srgb& p = px[i];
-        colours[i] = exact ? content::DacColour{six(p.r), six(p.g), six(p.b)}
-                           : content::DacColour{p.r * 63 / 255, p.g * 63 / 255, p.b * 63 / 255};
-    }
-    return colours;
 }
 
 int PngToPicture(const std::string& in, const std::string& out, Srgb background) {
@@ -192,19 +140,12 @@ int PngToPicture(const std::string& in, const std::string& out, Srgb background)
         std::fprintf(stderr, "tacpng: cannot read '%s' as a PNG\n", in.c_str());
         return 1;
     }
-    const bool doubled = w == 640 && h == 400;
-    if (!doubled && (w != 320 || h != 200)) {
-        std::fprintf(stderr, "tacpng: '%s' is %dx%d; a picture is 320x200 (or 640x400)\n",
-                     in.c_str(), w, h);
+    std::string error;
+    const std::vector<uint8_t> bytes = tacpng::PictureFromPixels(std::move(px), w, h, &error);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "tacpng: '%s' %s\n", in.c_str(), error.c_str());
         return 1;
     }
-    if (doubled)
-        px = HalveBlocks(px);
-    const content::Quantised q =
-        content::Quantise(ToDac(px), 320, 200, content::Dither::FloydSteinberg);
-    std::vector<uint8_t> bytes(1 + q.palette.size() + q.indices.size(), 0); // no header
-    std::copy(q.palette.begin(), q.palette.end(), bytes.begin() + 1);
-    std::copy(q.indices.begin(), q.indices.end(), bytes.begin() + 1 + 768);
     const std::string temp = out + ".tmp";
     {
         std::ofstream o(temp, std::ios::binary | std::ios::trunc);

@@ -22,6 +22,7 @@
 #include "host/outputs/outputs.h"
 #include "host/run/input_feed.h"
 #include "host/run/run_loop.h"
+#include "host/run/run_start.h"
 #include "host/user_dirs.h"
 #include "platform/host_link.h"
 #include "setup/setup.h"
@@ -80,15 +81,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "probe: %s\n", script.error.c_str());
             return 2;
         }
-        // The start line fills in what the command line left open, as the host's start does.
-        if (!options.seed)
-            options.seed = script.start.seed;
-        if (!options.part)
-            options.part = script.start.part;
-        if (options.dosArgs.empty())
-            options.dosArgs = script.start.dosArgs;
-        if (!options.frames)
-            options.frames = script.end;
+        host::ApplyScriptStart(script, options);
     }
 
     host::InputFeed feed(std::move(script.events));
@@ -103,14 +96,8 @@ int main(int argc, char** argv) {
     host::RunLoop loop(std::string(name), feed, outputs);
     loop.EndAfter(options.frames);
 
-    pc::MachineConfig config;
-    config.randomizeSeed = options.seed;
-    pc::PowerOn(config, &loop);
-    pc::SetCurrentDirectory(options.data.value_or("/pack"), host::UserDataFolder(std::getenv));
-    std::string tail;
-    for (const std::string& arg : options.dosArgs)
-        tail += (tail.empty() ? "" : " ") + arg;
-    pc::SetCommandTail(tail);
+    host::PowerOnMachine(options, options.data.value_or("/pack"), host::UserDataFolder(std::getenv),
+                         &loop);
 
     const auto start = std::chrono::steady_clock::now();
     int code = loop.Run([&] {
