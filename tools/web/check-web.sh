@@ -3,8 +3,10 @@
 # the tour's first 9000 frames (the start, the intro, the titles, the welcome text, the menu,
 # the joke) run natively, in node and in chromium must give the same frame log, every picture
 # and sound hash alike; the kit's player renders LEMMING.MOD natively and through chiptune3's
-# libopenmpt with spectra at least 0.98 alike; chromium has what the page needs. Prints the
-# runs' times.
+# libopenmpt with spectra at least 0.98 alike; chromium has what the page needs; and the page
+# itself in chromium (tools/web/check-page.mjs): its start overlay, a script given by URL whose
+# frames are the native --shot's byte for byte, the AudioWorklet's sound against the native WAV,
+# the pause of a hidden tab, a dropped PNG, TAC.CFG kept across a reload. Prints the runs' times.
 #   tools/web/check-web.sh [NATIVE_BUILD [WEB_BUILD]]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -36,3 +38,4 @@ node "$root/tools/web/kit-compare.mjs" --native "$native/orv_kit_render" \
   --web "$web/orv_kit_render.js" --module "$native/data/LEMMING.MOD" --stereo --seconds 5 \
   --min-similarity 0.98 2>/dev/null
 node "$root/tools/web/check-browser.mjs"
+node "$root/tools/web/check-page.mjs" --native "$native" --bundle "$web/bundle"

@@ -1,0 +1,319 @@
+#!/usr/bin/env node
+// The page (build-web/bundle) in Debian's chromium, headless, held against the native host
+// (tools/web/check-web.sh runs it in the test command):
+//
+// - the start overlay waits for a click, and nothing runs before it;
+// - a script given by URL (?script=) runs, and the canvas at chosen frames of the browser
+//   test's tour (the start, the welcome text, the menu, the joke, the logo with colour bars,
+//   magma, the goodbye screen; build/web-tour.txt) is byte for byte the native headless host's
+//   --shot of those frames (the page's frame view shows the machine's frame 1:1);
+// - the sound the AudioWorklet plays in real time is not silent where music plays and has the
+//   spectrum of the native WAV of the same run (at least 0.98 alike);
+// - the run stands still while the tab is hidden and goes on when it is shown again;
+// - a PNG dropped onto the page becomes the joke's title picture, as tacpng converts it;
+// - setup's TAC.CFG is kept across a reload.
+//
+//   node tools/web/check-page.mjs [--native build] [--bundle build-web/bundle] [--only NAME]
+//        [--keep DIR]
+import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+import { launchChromium } from './browser.mjs';
+import { spectralSimilarity } from './spectrum.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const args = { native: path.join(root, 'build'), bundle: path.join(root, 'build-web/bundle'), only: null, keep: null };
+const argv = process.argv.slice(2);
+for (let i = 0; i < argv.length; ++i) {
+  if (argv[i] === '--native') args.native = path.resolve(argv[++i]);
+  else if (argv[i] === '--bundle') args.bundle = path.resolve(argv[++i]);
+  else if (argv[i] === '--only') args.only = argv[++i];
+  else if (argv[i] === '--keep') args.keep = path.resolve(argv[++i]);
+  else {
+    process.stderr.write(`check-page.mjs: unknown option ${argv[i]}\n`);
+    process.exit(2);
+  }
+}
+const work = args.keep ?? fs.mkdtempSync(path.join(os.tmpdir(), 'orv-check-page-'));
+fs.mkdirSync(work, { recursive: true });
+const show86 = path.join(args.native, 'show86');
+
+// ---- PNG and WAV as the native host writes them --------------------------------------------
+
+// The RGBA bytes (alpha 255) of an 8-bit RGB or RGBA PNG without interlace, as png_writer.cpp
+// writes them.
+function readPng(file) {
+  const b = fs.readFileSync(file);
+  let at = 8;
+  let width = 0, height = 0, type = 0;
+  const idat = [];
+  while (at < b.length) {
+    const length = b.readUInt32BE(at);
+    const kind = b.toString('latin1', at + 4, at + 8);
+    const data = b.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      type = data[9];
+      if (data[8] !== 8 || (type !== 2 && type !== 6) || data[12] !== 0)
+        throw new Error(`${file}: not an 8-bit RGB(A) PNG without interlace`);
+    } else if (kind === 'IDAT') idat.push(data);
+    at += 12 + length;
+  }
+  const channels = type === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0;
+      const up = prev[x];
+      const c = x >= channels ? prev[x - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (a + up) >> 1;
+      else if (filter === 4) {
+        const p = a + up - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - up), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+      }
+      line[x] = (line[x] + add) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      out[(y * width + x) * 4] = line[x * channels];
+      out[(y * width + x) * 4 + 1] = line[x * channels + 1];
+      out[(y * width + x) * 4 + 2] = line[x * channels + 2];
+      out[(y * width + x) * 4 + 3] = 255;
+    }
+    prev = line;
+  }
+  return { width, height, rgba: out };
+}
+
+function sha256(bytes) {
+  return crypto.createHash('sha256').update(bytes).digest('hex');
+}
+
+function readWav(file) {
+  const b = fs.readFileSync(file);
+  return new Int16Array(b.buffer.slice(b.byteOffset + 44, b.byteOffset + b.length));
+}
+
+// ---- The page, served as a static folder, and the test's own files -------------------------
+
+const types = {
+  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
+};
+const extra = new Map(); // /test/NAME -> bytes
+const server = http.createServer((req, res) => {
+  const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  if (extra.has(url)) {
+    res.writeHead(200).end(extra.get(url));
+    return;
+  }
+  const file = path.join(args.bundle, url === '/' ? 'index.html' : url.slice(1));
+  if (!file.startsWith(args.bundle) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const failures = [];
+function check(ok, what) {
+  process.stdout.write(`${ok ? 'ok  ' : 'FAIL'} ${what}\n`);
+  if (!ok) failures.push(what);
+}
+
+async function openPage(context, query) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  page.on('pageerror', (e) => process.stderr.write(`page: ${e.message}\n`));
+  await page.goto(`${origin}/?${query}`);
+  await page.waitForFunction("window.orv && ['ready', 'failed'].includes(orv.state)", { timeout: 60000 });
+  return page;
+}
+
+async function ended(page, timeout) {
+  await page.waitForFunction("orv.state === 'ended'", { timeout, polling: 200 });
+  return page.evaluate(() => ({ code: orv.exitCode, messages: orv.messages }));
+}
+
+// ---- The checks ----------------------------------------------------------------------------
+
+const tourFrames = [150, 600, 1200, 2500, 4000, 6900, 7300, 7900, 8100, 8500, 8900, 9300, 10000,
+  10900, 11500, 11750];
+
+async function tourFramesAreTheNativeOnes(browser) {
+  const tour = path.join(args.native, 'web-tour.txt');
+  const shots = tourFrames.flatMap((n) => ['--shot', `${n}:${path.join(work, `native-${n}.png`)}`]);
+  execFileSync(show86, ['--headless', '--script', tour, ...shots], { stdio: 'ignore' });
+  extra.set('/test/tour.txt', fs.readFileSync(tour));
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `script=/test/tour.txt&view=frame&pace=unpaced&grab=${tourFrames.join(',')}`);
+  const before = await page.evaluate(() => ({
+    state: orv.state, presents: orv.presents, overlay: !document.getElementById('overlay').hidden,
+  }));
+  check(before.state === 'ready' && before.overlay && before.presents === 0,
+    'the start overlay waits for a click, nothing drawn before it');
+  await new Promise((r) => setTimeout(r, 500));
+  check((await page.evaluate(() => orv.frame)) === 0, 'the machine does not start before the click');
+  const started = Date.now();
+  await page.click('#overlay');
+  check(await page.evaluate(() => document.getElementById('overlay').hidden), 'the click takes the overlay away');
+  const end = await ended(page, 300000);
+  const seconds = (Date.now() - started) / 1000;
+  const grabs = new Map(await page.evaluate(() => [...orv.grabs]));
+  let same = 0;
+  for (const n of tourFrames) {
+    const native = readPng(path.join(work, `native-${n}.png`));
+    const grab = grabs.get(n);
+    const ok = grab && grab.width === native.width && grab.height === native.height &&
+      grab.hash === sha256(native.rgba);
+    if (ok) ++same;
+    else process.stdout.write(`     frame ${n}: page ${grab ? `${grab.width}x${grab.height} ${grab.hash.slice(0, 16)}` : 'not grabbed'}, native ${native.width}x${native.height} ${sha256(native.rgba).slice(0, 16)}\n`);
+  }
+  check(same === tourFrames.length && end.code === 0,
+    `the script given by URL runs (exit code ${end.code}, ${seconds.toFixed(1)} s unpaced), ` +
+    `${same} of ${tourFrames.length} frames byte-identical to the native --shot`);
+  await context.close();
+}
+
+async function soundIsTheNativeOne(browser) {
+  const frames = 560;
+  const run = ['--seed', '1', '--part', '4', '--frames', String(frames), '/SB'];
+  execFileSync(show86, ['--headless', '--wav', path.join(work, 'native.wav'), ...run], { stdio: 'ignore' });
+  const native = readWav(path.join(work, 'native.wav'));
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, `seed=1&part=4&frames=${frames}&dos=/SB`);
+  await page.click('#overlay');
+  await page.waitForFunction('orv.sound.node', { timeout: 10000 });
+  await page.evaluate(() => orv.sound.record(true));
+  const started = await page.evaluate(() => performance.now());
+  // Half way through, the tab is hidden for a while: the run must stand still meanwhile.
+  await page.waitForFunction('orv.frame >= 200', { timeout: 30000, polling: 50 });
+  const other = await context.newPage();
+  await other.bringToFront();
+  await new Promise((r) => setTimeout(r, 300));
+  const hiddenAt = await page.evaluate(() => [document.hidden, orv.frame]);
+  await new Promise((r) => setTimeout(r, 1500));
+  const stillAt = await page.evaluate(() => orv.frame);
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(`orv.frame > ${stillAt + 35}`, { timeout: 10000, polling: 50 });
+  check(hiddenAt[0] && stillAt - hiddenAt[1] <= 1,
+    `the run stands still while the tab is hidden (frame ${hiddenAt[1]} to ${stillAt} in 1.5 s) and goes on when shown`);
+  const end = await ended(page, 60000);
+  // The worklet's last blocks arrive after the run: a moment for them.
+  await new Promise((r) => setTimeout(r, 300));
+  const result = await page.evaluate((t0) => {
+    const blocks = orv.sound.record(false);
+    const n = blocks.reduce((s, b) => s + b.length, 0);
+    const all = new Int16Array(n);
+    let at = 0;
+    for (const b of blocks) {
+      all.set(b, at);
+      at += b.length;
+    }
+    return { samples: Array.from(all), seconds: (performance.now() - t0) / 1000, frame: orv.frame, rate: orv.sound.context.sampleRate };
+  }, started);
+  const played = Int16Array.from(result.samples);
+  // The played sound from its first sound on, against the native WAV from its first sound on:
+  // the stretch before the tab was hidden (the pause puts silence into what was played).
+  const firstSound = (s) => {
+    for (let i = 0; i < s.length; ++i) if (Math.abs(s[i]) > 64) return i & ~1;
+    return -1;
+  };
+  const a = firstSound(native), b = firstSound(played);
+  const length = Math.min(2 * 44100 * 2, native.length - a, played.length - b);
+  const rms = (s) => Math.sqrt(s.reduce((t, v) => t + v * v, 0) / Math.max(1, s.length));
+  const nativePart = native.subarray(a, a + length);
+  const playedPart = played.subarray(b, b + length);
+  const similarity = spectralSimilarity(nativePart, playedPart, 2);
+  const level = 20 * Math.log10(rms(playedPart) / 32768);
+  check(end.code === 0 && result.rate === 44100 && b >= 0 && level > -40 && similarity.every((s) => s >= 0.98),
+    `the worklet's sound where music plays: ${level.toFixed(1)} dBFS (native ` +
+    `${(20 * Math.log10(rms(nativePart) / 32768)).toFixed(1)}), spectra ${similarity.map((s) => s.toFixed(4)).join(' / ')} alike ` +
+    `over ${(length / 2 / 44100).toFixed(1)} s`);
+  await context.close();
+}
+
+async function aDroppedPngIsTheTitlePicture(browser) {
+  // The pack's title picture of the intro, as tacpng shows it (640 x 400), dropped as Joke.png.
+  const png = path.join(work, 'Joke.png');
+  execFileSync(path.join(args.native, 'tacpng'), [path.join(args.native, 'data/Title.TAC'), png]);
+  const mine = path.join(work, 'mine');
+  fs.cpSync(path.join(args.native, 'data'), mine, { recursive: true });
+  execFileSync(path.join(args.native, 'tacpng'), [png, path.join(mine, 'Joke.TIT')]);
+  const run = ['--headless', '--seed', '1', '--part', '8', '--frames', '850', '/SB'];
+  execFileSync(show86, [...run, '--data', mine, '--shot', `850:${path.join(work, 'mine-850.png')}`], { stdio: 'ignore' });
+  execFileSync(show86, [...run, '--shot', `850:${path.join(work, 'pack-850.png')}`], { stdio: 'ignore' });
+  const expected = sha256(readPng(path.join(work, 'mine-850.png')).rgba);
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, 'seed=1&part=8&frames=850&dos=/SB&view=frame&pace=unpaced&grab=850');
+  const bytes = fs.readFileSync(png).toString('base64');
+  await page.evaluate((b64) => {
+    const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], 'Joke.png', { type: 'image/png' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, bytes);
+  await page.waitForFunction("orv.userFiles.files.has('Joke.TIT')", { timeout: 20000 });
+  const said = await page.evaluate(() => orv.messages.at(-1));
+  await page.click('#overlay');
+  await ended(page, 120000);
+  const grab = await page.evaluate(() => orv.grabs.get(850));
+  check(grab?.hash === expected && expected !== sha256(readPngSync()),
+    `a PNG dropped as Joke.png is the joke's title picture as tacpng converts it ("${said}")`);
+  function readPngSync() {
+    return readPng(path.join(work, 'pack-850.png')).rgba;
+  }
+  await context.close();
+}
+
+async function tacCfgIsKeptAcrossAReload(browser) {
+  extra.set('/test/setup.txt', Buffer.from('10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n'));
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, 'program=setup&script=/test/setup.txt&frames=400&pace=unpaced');
+  await page.click('#overlay');
+  const end = await ended(page, 60000);
+  await page.reload();
+  await page.waitForFunction("window.orv && orv.state === 'ready'", { timeout: 60000 });
+  const kept = await page.evaluate(() => Array.from(orv.userFiles.files.get('TAC.CFG') ?? []));
+  const listed = await page.evaluate(() => document.getElementById('files').textContent);
+  check(end.code === 0 && Buffer.from(kept).equals(Buffer.from([3, 0, 0x40, 2, 1, 0])) && listed.includes('TAC.CFG'),
+    `setup's TAC.CFG is kept across a reload (${Buffer.from(kept).toString('hex')})`);
+  await context.close();
+}
+
+const checks = { tour: tourFramesAreTheNativeOnes, sound: soundIsTheNativeOne, drop: aDroppedPngIsTheTitlePicture, reload: tacCfgIsKeptAcrossAReload };
+const { browser, close } = await launchChromium();
+try {
+  for (const [name, run] of Object.entries(checks)) {
+    if (args.only && args.only !== name) continue;
+    try {
+      await run(browser);
+    } catch (e) {
+      check(false, `${name}: ${e.message}`);
+    }
+  }
+} finally {
+  await close();
+  server.close();
+  if (!args.keep) fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(failures.length ? 1 : 0);
