@@ -27,7 +27,7 @@ import { kScalings, loadPack, loadSettings, saveSettings, UserFiles } from './st
 const params = new URLSearchParams(location.search);
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
-const context = canvas.getContext('2d', { alpha: false });
+const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 const stage = $('stage');
 const overlay = $('overlay');
 

@@ -1,6 +1,9 @@
 #include "host/frontends/web.h"
 
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -43,12 +46,39 @@ double Milliseconds(Pacer::Clock::time_point t) {
 }
 
 // 0xAARRGGBB words (the machine's frames, the scaler's pictures) as the bytes R, G, B, A a
-// canvas takes, opaque.
+// canvas takes, opaque (a canvas's alpha 0 is black). `from` may be `to`.
 void ToCanvasBytes(const uint32_t* from, uint32_t* to, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#ifdef __wasm_simd128__
+    const v128_t opaque = wasm_u32x4_splat(0xFF000000u);
+    for (; i + 4 <= count; i += 4) {
+        const v128_t p = wasm_v128_load(from + i);
+        const v128_t rgba =
+            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to + i, wasm_v128_or(rgba, opaque));
+    }
+#endif
+    for (; i < count; ++i) {
         const uint32_t p = from[i];
         to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
     }
+}
+
+// Copies `count` words to `to` unless they are the same there already; true when they differ.
+// One pass: compared until the first difference, copied from there on.
+bool CopyIfChanged(const uint32_t* from, uint32_t* to, size_t count) {
+    size_t i = 0;
+#ifdef __wasm_simd128__
+    for (; i + 4 <= count; i += 4)
+        if (wasm_v128_any_true(wasm_v128_xor(wasm_v128_load(from + i), wasm_v128_load(to + i))))
+            break;
+#endif
+    for (; i < count && from[i] == to[i]; ++i) {
+    }
+    if (i == count)
+        return false;
+    std::memcpy(to + i, from + i, (count - i) * sizeof(uint32_t));
+    return true;
 }
 
 } // namespace
@@ -115,14 +145,14 @@ void WebPage::Show(uint64_t number, Picture& picture) {
 void WebPage::Draw(const pc::FrameImage& frame) {
     if (frame.width <= 0 || frame.height <= 0)
         return;
-    const size_t bytes = static_cast<size_t>(frame.width) * frame.height * 4;
-    if (!redraw_ && frame.width == shown_->width && frame.height == shown_->height &&
-        std::memcmp(frame.pixels, shown_->pixels, bytes) == 0)
-        return;
     if (&frame != shown_.get()) {
+        const bool sameSize = frame.width == shown_->width && frame.height == shown_->height;
         shown_->width = frame.width;
         shown_->height = frame.height;
-        std::memcpy(shown_->pixels, frame.pixels, bytes);
+        const bool changed = CopyIfChanged(frame.pixels, shown_->pixels,
+                                           static_cast<size_t>(frame.width) * frame.height);
+        if (!changed && sameSize && !redraw_)
+            return;
     }
     redraw_ = false;
     if (view_ == View::Frame) {
