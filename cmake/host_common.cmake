@@ -67,6 +67,7 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/frame_scaler_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/viewer_settings_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/web_pace_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "host/frontends/web_pace.h"
 #include "platform/clock.h"
 #include "platform/host_link.h"
 
@@ -130,11 +131,11 @@ void WebPage::Show(uint64_t number, Picture& picture) {
         return;
     }
     const double due = Milliseconds(pacer_.Due(number));
-    double tick = orv_page_tick();
-    if (tick < due)
-        tick = orv_page_wait_tick(due);
-    if (tick >= due + kFrameMs)
-        return; // the next frame is due at this refresh too: it is the one shown
+    double refresh = orv_page_tick();
+    if (FrameAtRefresh(refresh, due, kFrameMs) == AtRefresh::Wait)
+        refresh = orv_page_wait_tick(due);
+    if (FrameAtRefresh(refresh, due, kFrameMs) == AtRefresh::Drop)
+        return;
     Draw(picture.Get());
     if (Grabbed(number))
         orv_page_grabbed(static_cast<double>(number));

@@ -21,8 +21,8 @@ struct Voice {
     std::string summary;
 };
 
-// `wav`: the WAV file's bytes; `name` names it in the messages. askedRate 0: the WAV's own.
-Voice VoiceFromWav(const std::vector<uint8_t>& wav, const std::string& name, uint32_t askedRate,
+// `bytes`: the WAV file's; `in` names it in the messages. askedRate 0: the WAV's own.
+Voice VoiceFromWav(const std::vector<uint8_t>& bytes, const std::string& in, uint32_t askedRate,
                    bool normalize);
 
 } // namespace tacvoc

@@ -4,7 +4,7 @@
 // time, measured from the page's own counters and the DevTools protocol's metrics.
 //
 //   node tools/web/bench-page.mjs [--bundle build-web/bundle] [--part N] [--seconds S]
-//        [--size WxH] [--scaling sharp|integer|nearest] [--crt]
+//        [--size WxH] [--scaling sharp|integer|nearest] [--crt] [--view frame]
 //
 // Prints: the time from opening the page to its start overlay, and from there (clicked at once)
 // to the first picture, with the pack fetched and then from Cache Storage; over the stretch
@@ -31,6 +31,7 @@ for (let i = 0; i < argv.length; ++i) {
   else if (a === '--scaling') args.scaling = argv[++i];
   else if (a === '--crt') args.crt = true;
   else if (a === '--view') args.view = argv[++i];
+
   else {
     process.stderr.write(`bench-page.mjs: unknown option ${a}\n`);
     process.exit(2);

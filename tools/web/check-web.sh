@@ -34,6 +34,27 @@ if ! node "$root/tools/web/probe-browser.mjs" --probe "$web/orv_probe.js" --pack
   exit 1
 fi
 grep -E '^(probe-browser\.mjs|the same)' "$work/browser.out"
+# The kit's loading results in chromium as natively: a module libopenmpt cannot read ("Module
+# is corrupt!") and one larger than the free memory ("Out of memory for music!"), the Free
+# figure and the rest of the text page, frame by frame.
+for kind in corrupt large; do
+  cp -r "$native/data" "$work/$kind"
+  if [ "$kind" = corrupt ]; then
+    printf 'abc' >"$work/$kind/SHORTEST.MOD"
+  else
+    { cat "$native/data/SHORTEST.MOD"; head -c 700000 /dev/zero; } >"$work/$kind/SHORTEST.MOD"
+  fi
+  kit=(--seed 1 --part 4 --frames 60 /SB)
+  "$native/show86" --headless --data "$work/$kind" --frame-log "$work/$kind.log" "${kit[@]}" \
+    >/dev/null 2>&1
+  if ! node "$root/tools/web/probe-browser.mjs" --probe "$web/orv_probe.js" --pack "$work/$kind" \
+    --compare "$work/$kind.log" -- show86 "${kit[@]}" >"$work/$kind.out" 2>&1; then
+    cat "$work/$kind.out"
+    echo "check-web: the kit's result for a $kind module differs in chromium" >&2
+    exit 1
+  fi
+  echo "the kit's text page for a $kind module: $(tail -n 1 "$work/$kind.out")"
+done
 node "$root/tools/web/kit-compare.mjs" --native "$native/orv_kit_render" \
   --web "$web/orv_kit_render.js" --module "$native/data/LEMMING.MOD" --stereo --seconds 5 \
   --min-similarity 0.98 2>/dev/null
