@@ -47,6 +47,11 @@ option(ORV_WEB_SIMD "Use WebAssembly SIMD (-msimd128) and the SSE2 paths" ON)
 if(ORV_WEB_SIMD)
   add_compile_options(-msimd128 -msse2)
 endif()
+# memcpy and memset as WebAssembly's own memory.copy and memory.fill (bulk memory: Chrome 75,
+# Firefox 79, Safari 15), not calls out to JavaScript for every block above 512 bytes (a scaled
+# picture's rows, the machine's frame).
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 
 add_library(orv_font STATIC "${ORV_WEB_FONT_DATA}" "${CMAKE_SOURCE_DIR}/platform/cp437.cpp")
 target_include_directories(orv_font PUBLIC "${CMAKE_SOURCE_DIR}")

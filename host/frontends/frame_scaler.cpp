@@ -228,6 +228,8 @@ void FrameScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) {
             const uint32_t* in = src + static_cast<size_t>(i) * srcW;
             if (crt)
                 Spread(in, across.data(), srcW);
+            else if (keepTop)
+                std::memcpy(across.data(), in, static_cast<size_t>(srcW) * sizeof(uint32_t));
             else
                 CopyColour(in, across.data(), srcW);
             if (blends)

@@ -77,6 +77,9 @@ struct FrameScaler {
 
     Scaling mode = Scaling::Sharp;
     bool crt = false;
+    // Without --crt, the frame's top bytes (its alpha) kept through the scaling instead of 0:
+    // for a frame of opaque RGBA, the picture comes out as opaque RGBA (a canvas's bytes).
+    bool keepTop = false;
     int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
     // One a destination column: the source pixel it shows (0..srcW-1), or srcW + i for pixel i
     // mixed with pixel i + 1 (a column across their edge).

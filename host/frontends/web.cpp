@@ -171,8 +171,21 @@ void WebPage::Draw(const pc::FrameImage& frame) {
     if (out_.size() < count)
         out_.resize(count);
     scaler_.Prepare(scaling_, crt_, frame.width, frame.height, rect.w, rect.h);
-    scaler_.Scale(frame.pixels, out_.data(), rect.w * 4);
-    ToCanvasBytes(out_.data(), out_.data(), count);
+    if (crt_) {
+        // The beam's gaps dim every byte: the canvas's bytes are made after the scaling.
+        scaler_.keepTop = false;
+        scaler_.Scale(frame.pixels, out_.data(), rect.w * 4);
+        ToCanvasBytes(out_.data(), out_.data(), count);
+    } else {
+        // The frame in the canvas's bytes first (a quarter of the picture's pixels or fewer),
+        // scaled as they are.
+        const size_t frameCount = static_cast<size_t>(frame.width) * frame.height;
+        if (source_.size() < frameCount)
+            source_.resize(frameCount);
+        ToCanvasBytes(frame.pixels, source_.data(), frameCount);
+        scaler_.keepTop = true;
+        scaler_.Scale(source_.data(), out_.data(), rect.w * 4);
+    }
     orv_page_present(out_.data(), rect.w, rect.h, rect.x, rect.y, canvasWidth_, canvasHeight_);
 }
 

@@ -90,7 +90,8 @@ private:
     View view_ = View::Scaled;
     int canvasWidth_ = 640, canvasHeight_ = 480;
     FrameScaler scaler_;
-    std::vector<uint32_t> out_; // the picture as the canvas takes it: RGBA bytes
+    std::vector<uint32_t> source_; // the frame as RGBA bytes, to be scaled
+    std::vector<uint32_t> out_;    // the picture as the canvas takes it: RGBA bytes
     // The last frame drawn, so that an unchanged frame is not drawn again.
     std::unique_ptr<pc::FrameImage> shown_;
     bool redraw_ = true;

@@ -6,7 +6,8 @@
 // - a script given by URL (?script=) runs, and the canvas at chosen frames of the browser
 //   test's tour (the start, the welcome text, the menu, the joke, the logo with colour bars,
 //   magma, the goodbye screen; build/web-tour.txt) is byte for byte the native headless host's
-//   --shot of those frames (the page's frame view shows the machine's frame 1:1);
+//   --shot of those frames (the page's frame view shows the machine's frame 1:1), and a frame
+//   in the scaled view is the native frame through the scaler;
 // - the sound the AudioWorklet plays in real time is not silent where music plays and has the
 //   spectrum of the native WAV of the same run (at least 0.98 alike);
 // - the run stands still while the tab is hidden and goes on when it is shown again;
@@ -265,6 +266,37 @@ async function aDroppedPngIsTheTitlePicture(browser) {
   const expected = sha256(readPng(path.join(work, 'mine-850.png')).rgba);
   const context = await browser.createBrowserContext();
   const page = await openPage(context, 'seed=1&part=8&frames=850&dos=/SB&view=frame&pace=unpaced&grab=850');
+  // What cannot be used is refused, saying why.
+  const refused = await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(100, 100);
+    canvas.getContext('2d').fillRect(0, 0, 10, 10);
+    const small = await canvas.convertToBlob({ type: 'image/png' });
+    const junk = new Uint8Array([1, 2, 3, 4, 5, 6, 7, 8]);
+    const files = [
+      new File([junk], 'NOTES.TXT'), new File([small], 'Joke.png'), new File([junk], 'BANG.VOC'),
+      new File([junk], 'DEATH.MOD'), new File([junk], 'BANG.wav'), new File([junk], 'Nothing.png'),
+    ];
+    const transfer = new DataTransfer();
+    for (const f of files) transfer.items.add(f);
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    const deadline = performance.now() + 10000;
+    while (orv.messages.length < files.length && performance.now() < deadline)
+      await new Promise((r) => setTimeout(r, 50));
+    return { messages: orv.messages.slice(), kept: orv.userFiles.names() };
+  });
+  const says = [
+    ['NOTES.TXT', 'the demo reads no file of this name'],
+    ['Joke.png', 'is 100x100; a picture is 320x200 (or 640x400)'],
+    ['BANG.VOC', 'is not a Creative Voice file'],
+    ['DEATH.MOD', 'is not a module libopenmpt can read'],
+    ['BANG.wav', 'is not a WAV file (RIFF WAVE)'],
+    ['Nothing.png', 'the pack has no picture NOTHING.TAC or NOTHING.TIT'],
+  ];
+  const missing = says.filter(([name, text]) => !refused.messages.some((m) => m.startsWith(`${name}: `) && m.includes(text)));
+  check(missing.length === 0 && refused.kept.length === 0,
+    `dropped files that cannot be used are refused, saying why (${refused.messages.length} messages` +
+    `${missing.length ? `; missing: ${missing.map(([n]) => n).join(', ')}: ${refused.messages.join(' | ')}` : ''})`);
+  await page.evaluate(() => orv.messages.splice(0));
   const bytes = fs.readFileSync(png).toString('base64');
   await page.evaluate((b64) => {
     const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
@@ -272,16 +304,46 @@ async function aDroppedPngIsTheTitlePicture(browser) {
     transfer.items.add(new File([data], 'Joke.png', { type: 'image/png' }));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, bytes);
-  await page.waitForFunction("orv.userFiles.files.has('Joke.TIT')", { timeout: 20000 });
-  const said = await page.evaluate(() => orv.messages.at(-1));
+  await page.waitForFunction("orv.messages.some((m) => m.startsWith('Joke.png:'))", { timeout: 20000 });
+  const said = await page.evaluate(() => orv.messages.find((m) => m.startsWith('Joke.png:')));
   await page.click('#overlay');
   await ended(page, 120000);
   const grab = await page.evaluate(() => orv.grabs.get(850));
-  check(grab?.hash === expected && expected !== sha256(readPngSync()),
+  check(grab?.hash === expected && expected !== sha256(readPngSync()) &&
+    (await page.evaluate(() => orv.userFiles.files.has('Joke.TIT'))),
     `a PNG dropped as Joke.png is the joke's title picture as tacpng converts it ("${said}")`);
   function readPngSync() {
     return readPng(path.join(work, 'pack-850.png')).rgba;
   }
+  await context.close();
+}
+
+// The scaled view: the frame through the machine's scaler (frame_scaler.h) into the canvas, in
+// the canvas's byte order, at its place. Nearest at 1280x960 takes each pixel's centre.
+async function theScaledPictureIsTheScalers(browser) {
+  const run = ['--headless', '--seed', '1', '--part', '8', '--frames', '850', '/SB'];
+  execFileSync(show86, [...run, '--shot', `850:${path.join(work, 'joke-850.png')}`], { stdio: 'ignore' });
+  const frame = readPng(path.join(work, 'joke-850.png'));
+  const [w, h] = [1280, 960];
+  const expected = Buffer.alloc(w * h * 4);
+  for (let y = 0; y < h; ++y) {
+    const sy = Math.floor(((2 * y + 1) * frame.height) / (2 * h));
+    for (let x = 0; x < w; ++x) {
+      const sx = Math.floor(((2 * x + 1) * frame.width) / (2 * w));
+      frame.rgba.copy(expected, (y * w + x) * 4, (sy * frame.width + sx) * 4, (sy * frame.width + sx) * 4 + 4);
+    }
+  }
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1300, height: 1100 });
+  await page.evaluateOnNewDocument(() => localStorage.setItem('orvelande.settings', JSON.stringify({ scaling: 'nearest' })));
+  await page.goto(`${origin}/?seed=1&part=8&frames=850&dos=/SB&size=1280x960&pace=unpaced&grab=850`);
+  await page.waitForFunction("window.orv && orv.state === 'ready'", { timeout: 60000 });
+  await page.click('#overlay');
+  await ended(page, 120000);
+  const grab = await page.evaluate(() => orv.grabs.get(850));
+  check(grab?.width === w && grab?.height === h && grab.hash === sha256(expected),
+    `the scaled view: frame 850 at ${grab?.width}x${grab?.height}, nearest, is the native frame scaled`);
   await context.close();
 }
 
@@ -300,7 +362,13 @@ async function tacCfgIsKeptAcrossAReload(browser) {
   await context.close();
 }
 
-const checks = { tour: tourFramesAreTheNativeOnes, sound: soundIsTheNativeOne, drop: aDroppedPngIsTheTitlePicture, reload: tacCfgIsKeptAcrossAReload };
+const checks = {
+  tour: tourFramesAreTheNativeOnes,
+  scaled: theScaledPictureIsTheScalers,
+  sound: soundIsTheNativeOne,
+  drop: aDroppedPngIsTheTitlePicture,
+  reload: tacCfgIsKeptAcrossAReload,
+};
 const { browser, close } = await launchChromium();
 try {
   for (const [name, run] of Object.entries(checks)) {

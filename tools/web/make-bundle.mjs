@@ -102,7 +102,7 @@ for (const name of fs.readdirSync(args.out).sort()) {
 }
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 const summary = `${lines.join('\n')}\nbundle: ${fs.readdirSync(args.out).length} files, ` +
-  `${kb(raw)} (${kb(gz)} gzipped; the pack's archive is gzipped already: ` +
-  `${kb(all.length)} of pack in ${kb(fs.statSync(path.join(args.out, archive)).size)})\n`;
+  `${kb(raw)} as stored, ${kb(gz)} from a server that gzips (the pack's archive is gzipped ` +
+  `itself: ${kb(all.length)} of pack in ${kb(fs.statSync(path.join(args.out, archive)).size)})\n`;
 if (args.sizes) fs.writeFileSync(args.sizes, summary);
 process.stdout.write(summary.split('\n').slice(-2).join('\n'));
