@@ -3,7 +3,7 @@
 // and the compositor in software), the page at a canvas of 1280x960: a stretch of a run in real
 // time, measured from the page's own counters and the DevTools protocol's metrics.
 //
-//   node tools/web/bench-page.mjs [--bundle build-web/bundle] [--part N] [--seconds S]
+//   node tools/web/bench-page.mjs [--bundle build-web/bundle] [--part N] [--seconds S] [--warmup S]
 //        [--size WxH] [--scaling sharp|integer|nearest] [--crt] [--view frame]
 //
 // Prints: the time from opening the page to its start overlay, and from there (clicked at once)
@@ -20,13 +20,14 @@ import { fileURLToPath } from 'node:url';
 import { launchChromium } from './browser.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const args = { bundle: path.join(root, 'build-web/bundle'), part: 2, seconds: 20, size: '1280x960', scaling: 'sharp', crt: false };
+const args = { bundle: path.join(root, 'build-web/bundle'), part: 2, seconds: 20, warmup: 3, size: '1280x960', scaling: 'sharp', crt: false };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; ++i) {
   const a = argv[i];
   if (a === '--bundle') args.bundle = path.resolve(argv[++i]);
   else if (a === '--part') args.part = Number(argv[++i]);
   else if (a === '--seconds') args.seconds = Number(argv[++i]);
+  else if (a === '--warmup') args.warmup = Number(argv[++i]);
   else if (a === '--size') args.size = argv[++i];
   else if (a === '--scaling') args.scaling = argv[++i];
   else if (a === '--crt') args.crt = true;
@@ -106,7 +107,7 @@ try {
   await start('first visit');
   await start('again');
   const canvas = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-  await new Promise((r) => setTimeout(r, 3000));
+  await new Promise((r) => setTimeout(r, args.warmup * 1000));
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const metric = async () => {
