@@ -368,7 +368,9 @@ function setUpInput() {
     }
     const usage = usageOf(e.code);
     if (!usage) return;
-    if (!e.metaKey) e.preventDefault();
+    // The browser keeps what it does with Ctrl and Meta (reload, close the tab); the rest, the
+    // scrolling of Space and the arrows among it, is the machine's alone.
+    if (!e.ctrlKey && !e.metaKey) e.preventDefault();
     if (link.paused()) return;
     heldKeys.add(usage);
     link.push(kKeyDown, usage, modifiers(e));
