@@ -85,9 +85,14 @@ int Run(const std::vector<std::string>& words) {
         }
         host::ApplyScriptStart(script, options);
     }
-    host::InputFeed feed(std::move(script.events));
+    // The viewer may save the run's script at any moment: its input is logged, and its seed is
+    // drawn here when none was given.
+    if (!options.seed)
+        options.seed = host::ClockSeed();
+    host::InputFeed feed(std::move(script.events), true);
     host::OutputList outputs;
-    host::WebPage page(options, pace, std::move(grabs));
+    host::WebPage page(options, pace, std::move(grabs),
+                       host::ScriptStart{options.seed, options.part, options.dosArgs});
     std::string error;
     if (!page.Open(&error)) {
         std::cerr << name << ": " << error << '\n';

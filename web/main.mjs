@@ -33,7 +33,7 @@ const overlay = $('overlay');
 
 // The records of web.h.
 const kKeyDown = 1, kKeyUp = 2, kMotion = 3, kButton = 4, kMouseFreed = 5, kStick = 6,
-  kJoystick = 7, kReleaseKeys = 8, kView = 9;
+  kJoystick = 7, kReleaseKeys = 8, kView = 9, kSaveScript = 10;
 const kRecordInts = 5;
 
 const frameView = params.get('view') === 'frame';
@@ -226,6 +226,19 @@ const link = {
       lights = keyboardLights;
       updateStatus();
     }
+  },
+
+  // The run's script so far (asked for with kSaveScript), as --save-script writes it: a
+  // download, and window.orv.script for tests.
+  script(text) {
+    orv.script = text;
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    a.download = `${orv.program}-${stamp}.txt`;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    showMessage(`script saved: ${a.download} (show86 --headless --script ${a.download} replays it)`);
   },
 
   paused() {
@@ -455,6 +468,11 @@ function setUpControls() {
     applySound();
   });
   $('pause').addEventListener('click', () => setPaused(!link.userPaused));
+  $('save-script').addEventListener('click', () => {
+    if (orv.state !== 'running') return;
+    link.push(kSaveScript);
+    if (link.userPaused) setPaused(false); // the machine takes it at its next frame
+  });
   $('fullscreen').addEventListener('click', toggleFullscreen);
   $('again').addEventListener('click', () => {
     orv.program = 'show86';

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "host/formats/script_writer.h"
 #include "host/frontends/web_pace.h"
 #include "platform/clock.h"
 #include "platform/host_link.h"
@@ -33,6 +34,7 @@ EM_JS(void, orv_page_play, (const int16_t* samples, int frames),
 EM_JS(int, orv_page_take_input, (int32_t * records, int most),
       { return Module.page.takeInput(HEAP32, records >> 2, most); });
 EM_JS(void, orv_page_at, (double frame, int lights), { Module.page.at(frame, lights); });
+EM_JS(void, orv_page_script, (const char* text), { Module.page.script(UTF8ToString(text)); });
 EM_JS(int, orv_page_paused, (), { return Module.page.paused() ? 1 : 0; });
 EM_ASYNC_JS(void, orv_page_wait_resumed, (), { await Module.page.resumed(); });
 // NOLINTEND
@@ -84,9 +86,11 @@ bool CopyIfChanged(const uint32_t* from, uint32_t* to, size_t count) {
 
 } // namespace
 
-WebPage::WebPage(const HostOptions& options, WebPace pace, std::vector<uint64_t> grabs)
-    : pace_(pace), grabs_(std::move(grabs)), scaling_(options.scaling.value_or(Scaling::Sharp)),
-      crt_(options.crt), shown_(std::make_unique<pc::FrameImage>()) {
+WebPage::WebPage(const HostOptions& options, WebPace pace, std::vector<uint64_t> grabs,
+                 ScriptStart start)
+    : pace_(pace), grabs_(std::move(grabs)), start_(std::move(start)),
+      scaling_(options.scaling.value_or(Scaling::Sharp)), crt_(options.crt),
+      shown_(std::make_unique<pc::FrameImage>()) {
     std::sort(grabs_.begin(), grabs_.end());
 }
 
@@ -224,6 +228,12 @@ void WebPage::Apply(const int32_t* r, InputFeed& feed) {
         break;
     case kRecordJoystick: feed.JoystickButton(r[1], r[2] != 0); break;
     case kRecordReleaseKeys: feed.ReleaseHeldKeys(); break;
+    case kRecordSaveScript: {
+        // The run so far: it ends with the frame just shown, as --save-script's would.
+        const std::string text = ScriptText(feed.Log(), start_, frame_);
+        orv_page_script(text.c_str());
+        break;
+    }
     case kRecordView: {
         const View view = r[1] == 3 ? View::Frame : View::Scaled;
         const Scaling scaling = r[1] == 1   ? Scaling::Integer
@@ -246,6 +256,7 @@ void WebPage::Apply(const int32_t* r, InputFeed& feed) {
 // The page's input for the next frame; while the page is paused (by the viewer, or hidden),
 // the machine stands still in here, and goes on with a fresh pace.
 void WebPage::Poll(uint64_t number, InputFeed& feed) {
+    frame_ = number;
     orv_page_at(static_cast<double>(number), pc::KeyboardLights());
     const int count = orv_page_take_input(records_.data(), kRecordsPerPoll);
     for (int i = 0; i < count; ++i)

@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/formats/script.h"
 #include "host/frontends/frame_scaler.h"
 #include "host/frontends/front_end.h"
 #include "host/frontends/sdl_keys.h"
@@ -51,6 +52,7 @@ enum WebRecord : int32_t {
     kRecordReleaseKeys = 8, // the page lost the focus: every key held comes up
     kRecordView = 9,        // scaling (0 sharp, 1 integer, 2 nearest, 3 the frame 1:1), crt,
                             // canvas width, height in device pixels
+    kRecordSaveScript = 10, // the viewer asks for the run's script so far (--save-script's)
 };
 inline constexpr int kRecordInts = 5;
 // Records the page may hand over at one Poll; more wait for the next.
@@ -64,8 +66,10 @@ enum class WebPace {
 
 class WebPage final : public FrontEnd {
 public:
-    // `grabs`: frames the page is told of once drawn (tests read the canvas then).
-    WebPage(const HostOptions& options, WebPace pace, std::vector<uint64_t> grabs);
+    // `grabs`: frames the page is told of once drawn (tests read the canvas then). `start`: the
+    // start line of the run's script, when the viewer saves it (the feed logs its input).
+    WebPage(const HostOptions& options, WebPace pace, std::vector<uint64_t> grabs,
+            ScriptStart start);
 
     FrontEndKind Kind() const override { return FrontEndKind::Web; }
     bool Open(std::string* error) override;
@@ -84,6 +88,8 @@ private:
 
     WebPace pace_;
     std::vector<uint64_t> grabs_;
+    ScriptStart start_;
+    uint64_t frame_ = 0; // the frame being polled
     Pacer pacer_;
     Scaling scaling_ = Scaling::Sharp;
     bool crt_ = false;

@@ -62,13 +62,6 @@ std::string DefaultDataDir() {
     return "data";
 }
 
-// A run whose input is saved needs its random seed in the script: without --seed one is drawn
-// from the clock, as the demo's own Randomize would.
-uint32_t ClockSeed() {
-    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
-}
-
 // Where a window could open: an X or Wayland display, or a video driver named for SDL (the
 // Linux console's KMS/DRM, say).
 bool HasDisplay() {

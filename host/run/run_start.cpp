@@ -1,5 +1,6 @@
 #include "host/run/run_start.h"
 
+#include <chrono>
 #include <string>
 
 namespace host {
@@ -13,6 +14,11 @@ void ApplyScriptStart(const ScriptResult& script, HostOptions& options) {
         options.dosArgs = script.start.dosArgs;
     if (!options.frames)
         options.frames = script.end;
+}
+
+uint32_t ClockSeed() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
 void PowerOnMachine(const HostOptions& options, const std::filesystem::path& pack,

@@ -4,6 +4,7 @@
 
 #include "host/host_build.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #include "host/formats/script.h"
@@ -15,6 +16,10 @@ namespace host {
 // A script's start line fills in what the command line left open; its end line ends the run
 // unless --frames says otherwise.
 void ApplyScriptStart(const ScriptResult& script, HostOptions& options);
+
+// A run whose input is saved needs its random seed in the script: without --seed one is drawn
+// from the clock, as the demo's own Randomize would.
+uint32_t ClockSeed();
 
 // The machine switched on with the run's seed (--seed, else the clock's at Randomize), its
 // current directory the pack below and the user's folder above, and the DOS parameters as the

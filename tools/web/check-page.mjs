@@ -12,6 +12,7 @@
 //   spectrum of the native WAV of the same run (at least 0.98 alike);
 // - the run stands still while the tab is hidden and goes on when it is shown again;
 // - a PNG dropped onto the page becomes the joke's title picture, as tacpng converts it;
+// - the run's script saved in the page replays natively;
 // - setup's TAC.CFG is kept across a reload.
 //
 //   node tools/web/check-page.mjs [--native build] [--bundle build-web/bundle] [--only NAME]
@@ -347,6 +348,29 @@ async function theScaledPictureIsTheScalers(browser) {
   await context.close();
 }
 
+// The viewer's run saved as a script replays natively: the same frame, the keys pressed in it.
+async function aSavedScriptReplays(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, 'seed=1&part=8&dos=/SB&view=frame&grab=300');
+  await page.click('#overlay');
+  await page.waitForFunction('orv.frame >= 60', { timeout: 30000, polling: 20 });
+  await page.keyboard.press('KeyA');
+  await page.keyboard.press('Space');
+  await page.waitForFunction('orv.frame > 320 && orv.grabs.has(300)', { timeout: 30000, polling: 20 });
+  await page.click('#save-script');
+  await page.waitForFunction('orv.script', { timeout: 10000 });
+  const { script, grab } = await page.evaluate(() => ({ script: orv.script, grab: orv.grabs.get(300) }));
+  await context.close();
+  const file = path.join(work, 'saved.txt');
+  fs.writeFileSync(file, script);
+  execFileSync(show86, ['--headless', '--script', file, '--shot', `300:${path.join(work, 'saved-300.png')}`], { stdio: 'ignore' });
+  const replayed = sha256(readPng(path.join(work, 'saved-300.png')).rgba);
+  const lines = script.split('\n');
+  check(lines.includes('start --seed 1 --part 8 /SB') && lines.some((l) => / key a$/.test(l)) &&
+    lines.some((l) => / key Space$/.test(l)) && lines.some((l) => / end$/.test(l)) && replayed === grab?.hash,
+    `the run's script saved in the page replays natively (frame 300 the same; ${lines.length} lines)`);
+}
+
 async function tacCfgIsKeptAcrossAReload(browser) {
   extra.set('/test/setup.txt', Buffer.from('10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n'));
   const context = await browser.createBrowserContext();
@@ -367,6 +391,7 @@ const checks = {
   scaled: theScaledPictureIsTheScalers,
   sound: soundIsTheNativeOne,
   drop: aDroppedPngIsTheTitlePicture,
+  saved: aSavedScriptReplays,
   reload: tacCfgIsKeptAcrossAReload,
 };
 const { browser, close } = await launchChromium();
