@@ -13,7 +13,7 @@
 // - the run stands still while the tab is hidden and goes on when it is shown again;
 // - a PNG dropped onto the page becomes the joke's title picture, as tacpng converts it;
 // - the run's script saved in the page replays natively;
-// - setup's TAC.CFG is kept across a reload.
+// - setup's TAC.CFG is kept across a reload, and the pack is not fetched again.
 //
 //   node tools/web/check-page.mjs [--native build] [--bundle build-web/bundle] [--only NAME]
 //        [--keep DIR]
@@ -383,6 +383,7 @@ async function tacCfgIsKeptAcrossAReload(browser) {
   const listed = await page.evaluate(() => document.getElementById('files').textContent);
   check(end.code === 0 && Buffer.from(kept).equals(Buffer.from([3, 0, 0x40, 2, 1, 0])) && listed.includes('TAC.CFG'),
     `setup's TAC.CFG is kept across a reload (${Buffer.from(kept).toString('hex')})`);
+  check(await page.evaluate(() => orv.packFromCache), 'the content pack comes from Cache Storage after the first visit');
   await context.close();
 }
 
