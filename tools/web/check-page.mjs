@@ -157,8 +157,10 @@ async function ended(page, timeout) {
 
 // ---- The checks ----------------------------------------------------------------------------
 
-const tourFrames = [150, 600, 1200, 2500, 4000, 6900, 7300, 7900, 8100, 8500, 8900, 9300, 10000,
-  10900, 11500, 11750];
+// The start, the intro, the titles, the welcome text, the menu, the joke (7822 on), the logo
+// with colour bars (8728 on), magma (9964 on), the goodbye screen; and every 500th frame.
+const tourFrames = [...new Set([150, 600, 1200, 2500, 4000, 6900, 7300, 7900, 8100, 8500, 8900,
+  9300, 10000, 10900, 11500, 11750, ...Array.from({ length: 23 }, (_, i) => 500 * (i + 1))])].sort((a, b) => a - b);
 
 async function tourFramesAreTheNativeOnes(browser) {
   const tour = path.join(args.native, 'web-tour.txt');
