@@ -124,6 +124,7 @@ function(OrvWebTargets)
     ${CMAKE_SOURCE_DIR}/host/frontends/web.cpp ${CMAKE_SOURCE_DIR}/host/frontends/sdl_keys.cpp)
   target_include_directories(orvelande SYSTEM PRIVATE "${ORV_WEB_SDL_INCLUDE}")
   target_link_libraries(orvelande PRIVATE orv_host_web orv_setup orv_demo)
+  target_compile_definitions(orvelande PRIVATE ORV_VERSION="${PROJECT_VERSION}")
   target_link_options(orvelande PRIVATE -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=OrvMachine
     -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1 -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536

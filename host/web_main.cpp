@@ -28,6 +28,10 @@
 #include "setup/setup.h"
 #include "shell/show86.h"
 
+#ifndef ORV_VERSION
+#define ORV_VERSION "1.0"
+#endif
+
 namespace {
 
 // What the page runs without: outputs (the page takes its pictures from the canvas), another
@@ -69,7 +73,8 @@ int Run(const std::vector<std::string>& words) {
     }
     host::HostOptions options = parsed.opts;
     if (options.help || options.version) {
-        std::cout << (options.help ? host::HostUsage(name, kind) : name + " (ORVELANDE) 1.0\n");
+        std::cout << (options.help ? host::HostUsage(name, kind)
+                                   : name + " (ORVELANDE) " ORV_VERSION "\n");
         return 0;
     }
     if (const std::string refused = Refused(options); !refused.empty()) {
