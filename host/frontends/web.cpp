@@ -138,10 +138,12 @@ void WebPage::Show(uint64_t number, Picture& picture) {
     double refresh = orv_page_tick();
     if (FrameAtRefresh(refresh, due, kFrameMs) == AtRefresh::Wait)
         refresh = orv_page_wait_tick(due);
-    if (FrameAtRefresh(refresh, due, kFrameMs) == AtRefresh::Drop)
+    // A frame asked for is drawn and told of even where its present is dropped.
+    const bool grab = Grabbed(number);
+    if (FrameAtRefresh(refresh, due, kFrameMs) == AtRefresh::Drop && !grab)
         return;
     Draw(picture.Get());
-    if (Grabbed(number))
+    if (grab)
         orv_page_grabbed(static_cast<double>(number));
 }
 

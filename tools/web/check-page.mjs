@@ -368,8 +368,12 @@ async function aSavedScriptReplays(browser) {
   execFileSync(show86, ['--headless', '--script', file, '--shot', `300:${path.join(work, 'saved-300.png')}`], { stdio: 'ignore' });
   const replayed = sha256(readPng(path.join(work, 'saved-300.png')).rgba);
   const lines = script.split('\n');
-  check(lines.includes('start --seed 1 --part 8 /SB') && lines.some((l) => / key a$/.test(l)) &&
-    lines.some((l) => / key Space$/.test(l)) && lines.some((l) => / end$/.test(l)) && replayed === grab?.hash,
+  // A key comes up with the next frame ("key"), or later when the browser's key-up came later
+  // ("hold", "release").
+  const pressed = (name) => lines.some((l) => l.endsWith(` key ${name}`)) ||
+    (lines.some((l) => l.endsWith(` hold ${name}`)) && lines.some((l) => l.endsWith(` release ${name}`)));
+  check(lines.includes('start --seed 1 --part 8 /SB') && pressed('a') && pressed('Space') &&
+    lines.some((l) => / end$/.test(l)) && replayed === grab?.hash,
     `the run's script saved in the page replays natively (frame 300 the same; ${lines.length} lines)`);
 }
 
