@@ -33,6 +33,7 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/frontends/terminal_page.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frontends/terminal_keys.cpp
   ${ORV_HOST_COMMON_ROOT}/host/outputs/output_file.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/message_text.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
@@ -59,6 +60,7 @@ if(ORV_BUILD_TESTS)
   include(GoogleTest)
   add_executable(orv_host_common_tests
     ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/message_text_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/png_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/wav_writer_test.cpp
