@@ -1,6 +1,7 @@
 // Speed of the video services, of the machine itself and of the window's software scaler.
 // Figures only: nothing here is a pass/fail test. Run: build/orv_bench, or build/orv_bench --parts
-// for the demo time per wall time of every part (bench/parts.cpp).
+// for the demo time per wall time of every part (bench/parts.cpp), or build/orv_bench --record
+// for the speed of recording the README's tour to a video (bench/record.cpp).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench/parts.h"
+#include "bench/record.h"
 #include "host/frontends/frame_scaler.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -277,6 +279,8 @@ BENCHMARK(BM_WindowScaler)
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "--parts")
         return RunPartsBench(std::vector<std::string>(argv + 2, argv + argc), &gAllocationsSeen);
+    if (argc >= 2 && std::string_view(argv[1]) == "--record")
+        return RunRecordBench(std::vector<std::string>(argv + 2, argv + argc));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

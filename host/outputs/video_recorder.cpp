@@ -1,7 +1,8 @@
-// Video capture through ffmpeg. Frames go to ffmpeg's standard input as raw 720 x 400 BGRA
-// (the 640-pixel modes widened to 720 by repeating every eighth pixel), encoded with a 4:3
-// display aspect; the audio is kept in a WAV beside it and joined at the end, so that neither
-// stream can stall the other.
+// Video capture through ffmpeg. Frames go to ffmpeg's standard input as raw 720 x 400 BGRA,
+// the renderer's own pixels: a text frame as it is, a 640-pixel frame widened to 720 by
+// repeating every eighth pixel (copied in runs through a column map made once per frame size,
+// no arithmetic per pixel), encoded with a 4:3 display aspect; the audio is kept in a WAV
+// beside it and joined at the end, so that neither stream can stall the other.
 #include "host/outputs/video_recorder.h"
 
 #include <cerrno>
@@ -99,12 +100,17 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
     if (pipe2(fds, O_CLOEXEC) != 0)
         return fail("cannot start ffmpeg: " + std::string(std::strerror(errno)));
     const std::string rate = std::to_string(1'000'000'000ull) + "/" + std::to_string(pc::kFrameNs);
-    encoder = StartFfmpeg(ffmpeg,
-                          "-loglevel error -y -f rawvideo -pix_fmt bgra -s 720x400 -r " + rate +
-                              " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16"
-                              " -pix_fmt yuv420p -f matroska",
-                          {videoTemp}, fds[0]);
+    const std::string size = std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight);
+    encoder =
+        StartFfmpeg(ffmpeg,
+                    "-loglevel error -y -f rawvideo -pix_fmt bgra -s " + size + " -r " + rate +
+                        " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16"
+                        " -pix_fmt yuv420p -f matroska",
+                    {videoTemp}, fds[0]);
     close(fds[0]);
+    // A frame is 1.1 MB: a pipe of 1 MiB (the most a user may ask for) passes it in two turns
+    // of each side, where the default 64 KB takes eighteen.
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     pipe = encoder < 0 ? nullptr : fdopen(fds[1], "w");
     if (!pipe) {
         close(fds[1]);
@@ -112,22 +118,47 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
             EndedWell(encoder);
         return fail("cannot start ffmpeg");
     }
-    line.assign(720 * 400, 0);
+    line.assign(kVideoWidth * kVideoHeight, 0);
+    runs.reserve(kVideoWidth);
+    rows.resize(kVideoHeight);
+    mappedWidth = mappedHeight = 0;
     active = true;
     return true;
+}
+
+// The nearest source column of each video column, as runs of columns that follow each other
+// in both, and the nearest source row of each video row.
+void VideoRecorder::MapFrameSize(int width, int height) {
+    runs.clear();
+    for (int x = 0; x < kVideoWidth; ++x) {
+        const int from = x * width / kVideoWidth;
+        if (!runs.empty() && runs.back().from + runs.back().count == from &&
+            runs.back().to + runs.back().count == x)
+            ++runs.back().count;
+        else
+            runs.push_back({x, from, 1});
+    }
+    for (int y = 0; y < kVideoHeight; ++y)
+        rows[static_cast<size_t>(y)] = y * height / kVideoHeight;
+    mappedWidth = width;
+    mappedHeight = height;
 }
 
 void VideoRecorder::AddFrame(const pc::FrameImage& frame) {
     if (!active)
         return;
-    const uint32_t* src = frame.pixels;
-    if (frame.width == 720) {
-        std::fwrite(src, sizeof(uint32_t), 720 * 400, pipe);
+    if (frame.width == kVideoWidth && frame.height == kVideoHeight) {
+        std::fwrite(frame.pixels, sizeof(uint32_t), kVideoWidth * kVideoHeight, pipe);
         return;
     }
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 720; ++x)
-            line[y * 720 + x] = src[y * frame.width + x * frame.width / 720];
+    if (frame.width != mappedWidth || frame.height != mappedHeight)
+        MapFrameSize(frame.width, frame.height);
+    for (int y = 0; y < kVideoHeight; ++y) {
+        const uint32_t* src = frame.pixels + rows[static_cast<size_t>(y)] * frame.width;
+        uint32_t* out = line.data() + y * kVideoWidth;
+        for (const ColumnRun& run : runs)
+            std::memcpy(out + run.to, src + run.from, run.count * sizeof(uint32_t));
+    }
     std::fwrite(line.data(), sizeof(uint32_t), line.size(), pipe);
 }
 

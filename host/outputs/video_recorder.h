@@ -14,6 +14,10 @@
 
 namespace host {
 
+// The video's picture: the text modes' 720 x 400, shown at 4:3.
+inline constexpr int kVideoWidth = 720;
+inline constexpr int kVideoHeight = 400;
+
 struct VideoRecorder {
     // Starts ffmpeg encoding the frames (at the VGA's 70.086 Hz, shown at 4:3) into a temporary
     // file beside `target`, and a temporary WAV for the audio. False with a message when ffmpeg
@@ -31,6 +35,15 @@ struct VideoRecorder {
     pid_t encoder = -1;
     WavWriter audio;
     std::vector<uint32_t> line; // one frame at 720 x 400
+
+    // Copies of source columns into video columns: count columns from `from` on to `to` on.
+    struct ColumnRun {
+        int to, from, count;
+    };
+    std::vector<ColumnRun> runs; // the column map of a frame of mappedWidth x mappedHeight
+    std::vector<int> rows;       // the source row of each video row
+    int mappedWidth = 0, mappedHeight = 0;
+    void MapFrameSize(int width, int height);
 };
 
 // The ffmpeg program on the PATH, or an empty string.
