@@ -1,10 +1,17 @@
-// Video capture through ffmpeg. Frames go to ffmpeg's standard input as raw 720 x 400 BGRA,
-// the renderer's own pixels: a text frame as it is, a 640-pixel frame widened to 720 by
-// repeating every eighth pixel (copied in runs through a column map made once per frame size,
-// no arithmetic per pixel), encoded with a 4:3 display aspect; the audio is kept in a WAV
-// beside it and joined at the end, so that neither stream can stall the other.
+// Video capture through ffmpeg. Frames go to ffmpeg's standard input at 720 x 400 in the
+// encoder's own YUV 4:2:0 (host/formats/yuv420.h): a text frame as it is, a 640-pixel frame
+// widened to 720 by repeating every eighth pixel (copied in runs through a column map made
+// once per frame size, no arithmetic per pixel). The conversion is made here, sixteen pixels
+// at a time, because ffmpeg's own from RGB takes one thread 1 to 2 ms a frame, as long as the
+// encoding itself, and the pipe then carries 432 KB a frame instead of 1.15 MB. Encoded with
+// a 4:3 display aspect. The sound goes to an ffmpeg of its own, encoded to AAC as it comes,
+// through a pipe of its own, so that neither stream can stall the other nor the sound's
+// encoding wait for the end; the two files are joined at the end, copied as they are (the
+// sound through an MP4 file, which keeps the encoder's delay, so that an MP4 video starts its
+// sound with its first frame as when it was encoded in the join).
 #include "host/outputs/video_recorder.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/formats/yuv420.h"
 #include "platform/clock.h"
 #include "platform/host_link.h"
 
@@ -61,6 +69,39 @@ bool EndedWell(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Starts ffmpeg reading from a pipe of `pipeBytes` (0: the system's own size) into `output`;
+// the pipe's writing end in *in. False when either cannot be made.
+bool StartEncoder(const std::string& ffmpeg, const std::string& options, const std::string& output,
+                  int pipeBytes, std::FILE** in, pid_t* pid) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    *pid = StartFfmpeg(ffmpeg, options, {output}, fds[0]);
+    close(fds[0]);
+    if (pipeBytes > 0)
+        fcntl(fds[1], F_SETPIPE_SZ, pipeBytes);
+    *in = *pid < 0 ? nullptr : fdopen(fds[1], "w");
+    if (*in)
+        return true;
+    close(fds[1]);
+    if (*pid >= 0)
+        EndedWell(*pid);
+    *pid = -1;
+    return false;
+}
+
+// Ends an encoder's input and waits for it; true when it finished its file.
+bool EndEncoder(std::FILE*& in, pid_t& pid) {
+    bool ok = true;
+    if (in)
+        ok = std::fclose(in) == 0;
+    in = nullptr;
+    if (pid >= 0)
+        ok = EndedWell(pid) && ok;
+    pid = -1;
+    return ok;
+}
+
 } // namespace
 
 std::string FindFfmpeg() {
@@ -86,44 +127,36 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
     }
     path = target;
     videoTemp = target + ".video.mkv.tmp";
-    audioTemp = target + ".audio.wav.tmp";
-    if (!audio.Open(audioTemp, pc::kMixRate, error))
-        return false;
-    auto fail = [&](const std::string& message) {
-        audio.Close(nullptr);
-        std::error_code ec;
-        std::filesystem::remove(audioTemp, ec);
-        *error = message;
-        return false;
-    };
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return fail("cannot start ffmpeg: " + std::string(std::strerror(errno)));
+    audioTemp = target + ".audio.m4a.tmp";
     const std::string rate = std::to_string(1'000'000'000ull) + "/" + std::to_string(pc::kFrameNs);
     const std::string size = std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight);
-    encoder =
-        StartFfmpeg(ffmpeg,
-                    "-loglevel error -y -f rawvideo -pix_fmt bgra -s " + size + " -r " + rate +
-                        " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16"
-                        " -pix_fmt yuv420p -f matroska",
-                    {videoTemp}, fds[0]);
-    close(fds[0]);
-    // A frame is 1.1 MB: a pipe of 1 MiB (the most a user may ask for) passes it in two turns
-    // of each side, where the default 64 KB takes eighteen.
-    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-    pipe = encoder < 0 ? nullptr : fdopen(fds[1], "w");
-    if (!pipe) {
-        close(fds[1]);
-        if (encoder >= 0)
-            EndedWell(encoder);
-        return fail("cannot start ffmpeg");
+    const char* samples = std::endian::native == std::endian::little ? "s16le" : "s16be";
+    // A frame is 432 KB: a pipe of 1 MiB (the most a user may ask for) holds two, where the
+    // default 64 KB takes seven turns of each side for one.
+    if (!StartEncoder(ffmpeg,
+                      "-loglevel error -y -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + rate +
+                          " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16"
+                          " -pix_fmt yuv420p -f matroska",
+                      videoTemp, 1 << 20, &pipe, &encoder) ||
+        !StartEncoder(ffmpeg,
+                      std::string("-loglevel error -y -f ") + samples + " -ar " +
+                          std::to_string(pc::kMixRate) + " -ac 2 -i - -c:a aac -b:a 192k -f mp4",
+                      audioTemp, 0, &audioPipe, &audioEncoder)) {
+        Abandon();
+        *error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+        return false;
     }
-    line.assign(kVideoWidth * kVideoHeight, 0);
-    runs.reserve(kVideoWidth);
-    rows.resize(kVideoHeight);
-    mappedWidth = mappedHeight = 0;
     active = true;
     return true;
+}
+
+// Both encoders stopped where they are, their files removed.
+void VideoRecorder::Abandon() {
+    EndEncoder(pipe, encoder);
+    EndEncoder(audioPipe, audioEncoder);
+    std::error_code ec;
+    std::filesystem::remove(videoTemp, ec);
+    std::filesystem::remove(audioTemp, ec);
 }
 
 // The nearest source column of each video column, as runs of columns that follow each other
@@ -144,51 +177,54 @@ void VideoRecorder::MapFrameSize(int width, int height) {
     mappedHeight = height;
 }
 
+const uint8_t* VideoRecorder::PackFrame(const pc::FrameImage& frame) {
+    line.resize(size_t{kVideoWidth} * kVideoHeight); // sized once: nothing is allocated per frame
+    packed.resize(Yuv420Bytes(kVideoWidth, kVideoHeight));
+    rows.resize(kVideoHeight);
+    const uint32_t* picture = frame.pixels;
+    if (frame.width != kVideoWidth || frame.height != kVideoHeight) {
+        if (frame.width != mappedWidth || frame.height != mappedHeight)
+            MapFrameSize(frame.width, frame.height);
+        for (int y = 0; y < kVideoHeight; ++y) {
+            const uint32_t* src = frame.pixels + rows[static_cast<size_t>(y)] * frame.width;
+            uint32_t* out = line.data() + y * kVideoWidth;
+            for (const ColumnRun& run : runs)
+                std::memcpy(out + run.to, src + run.from, run.count * sizeof(uint32_t));
+        }
+        picture = line.data();
+    }
+    ToYuv420(picture, kVideoWidth, kVideoHeight, packed.data());
+    return packed.data();
+}
+
 void VideoRecorder::AddFrame(const pc::FrameImage& frame) {
     if (!active)
         return;
-    if (frame.width == kVideoWidth && frame.height == kVideoHeight) {
-        std::fwrite(frame.pixels, sizeof(uint32_t), kVideoWidth * kVideoHeight, pipe);
-        return;
-    }
-    if (frame.width != mappedWidth || frame.height != mappedHeight)
-        MapFrameSize(frame.width, frame.height);
-    for (int y = 0; y < kVideoHeight; ++y) {
-        const uint32_t* src = frame.pixels + rows[static_cast<size_t>(y)] * frame.width;
-        uint32_t* out = line.data() + y * kVideoWidth;
-        for (const ColumnRun& run : runs)
-            std::memcpy(out + run.to, src + run.from, run.count * sizeof(uint32_t));
-    }
-    std::fwrite(line.data(), sizeof(uint32_t), line.size(), pipe);
+    const uint8_t* bytes = PackFrame(frame);
+    std::fwrite(bytes, 1, packed.size(), pipe);
 }
 
 void VideoRecorder::AddAudio(const int16_t* interleaved, size_t frames) {
     if (active)
-        audio.Write(interleaved, frames);
+        std::fwrite(interleaved, 2 * sizeof(int16_t), frames, audioPipe);
 }
 
 bool VideoRecorder::Finish(std::string* error) {
     if (!active)
         return true;
     active = false;
-    std::fclose(pipe);
-    pipe = nullptr;
-    bool ok = EndedWell(encoder);
-    encoder = -1;
-    // The WAV writer renames its temporary file when closed: write it under our temp name.
-    if (!audio.Close(error))
-        return false;
+    const bool videoOk = EndEncoder(pipe, encoder);
+    bool ok = EndEncoder(audioPipe, audioEncoder) && videoOk;
     if (ok) {
-        const pid_t mux = StartFfmpeg(FindFfmpeg(), "-nostdin -loglevel error -y",
-                                      {"-i", videoTemp, "-i", audioTemp, "-map", "0:v", "-map",
-                                       "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", path},
-                                      -1);
+        const pid_t mux = StartFfmpeg(
+            FindFfmpeg(), "-nostdin -loglevel error -y",
+            {"-i", videoTemp, "-i", audioTemp, "-map", "0:v", "-map", "1:a", "-c", "copy", path},
+            -1);
         ok = mux >= 0 && EndedWell(mux);
     }
-    std::error_code ec;
-    std::filesystem::remove(videoTemp, ec);
-    std::filesystem::remove(audioTemp, ec);
+    Abandon();
     if (!ok) {
+        std::error_code ec;
         std::filesystem::remove(path, ec);
         *error = "ffmpeg could not write '" + path + "'";
     }
@@ -198,14 +234,8 @@ bool VideoRecorder::Finish(std::string* error) {
 // A recording that was started and never finished (the run did not start after all) leaves
 // nothing behind.
 VideoRecorder::~VideoRecorder() {
-    if (!active)
-        return;
-    std::fclose(pipe);
-    EndedWell(encoder);
-    audio.Close(nullptr);
-    std::error_code ec;
-    std::filesystem::remove(videoTemp, ec);
-    std::filesystem::remove(audioTemp, ec);
+    if (active)
+        Abandon();
 }
 
 } // namespace host

@@ -9,7 +9,6 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "host/formats/wav_writer.h"
 #include "platform/render.h"
 
 namespace host {
@@ -20,8 +19,8 @@ inline constexpr int kVideoHeight = 400;
 
 struct VideoRecorder {
     // Starts ffmpeg encoding the frames (at the VGA's 70.086 Hz, shown at 4:3) into a temporary
-    // file beside `target`, and a temporary WAV for the audio. False with a message when ffmpeg
-    // is not on the PATH or cannot start.
+    // file beside `target`, and another encoding the audio into a second one. False with a
+    // message when ffmpeg is not on the PATH or cannot start.
     bool Start(const std::string& target, std::string* error);
     void AddFrame(const pc::FrameImage& frame);
     void AddAudio(const int16_t* interleaved, size_t frames);
@@ -31,10 +30,16 @@ struct VideoRecorder {
 
     bool active = false;
     std::string path, videoTemp, audioTemp;
-    std::FILE* pipe = nullptr; // ffmpeg's standard input
+    std::FILE* pipe = nullptr; // the video encoder's standard input
     pid_t encoder = -1;
-    WavWriter audio;
-    std::vector<uint32_t> line; // one frame at 720 x 400
+    std::FILE* audioPipe = nullptr; // the audio encoder's: 16-bit stereo samples at 44100 Hz
+    pid_t audioEncoder = -1;
+    void Abandon();
+    std::vector<uint32_t> line;  // a frame of another size, widened to 720 x 400
+    std::vector<uint8_t> packed; // the frame as it goes to ffmpeg
+
+    // The frame at 720 x 400 as ffmpeg reads it (packed.size() bytes), whatever its size.
+    const uint8_t* PackFrame(const pc::FrameImage& frame);
 
     // Copies of source columns into video columns: count columns from `from` on to `to` on.
     struct ColumnRun {

@@ -428,7 +428,7 @@ TEST_F(OutputTargets, CtrlCAtTheTerminalFinishesAVideo) {
     EXPECT_NE(probe.out.find("codec_type=video"), std::string::npos) << probe.err;
     EXPECT_NE(probe.out.find("codec_type=audio"), std::string::npos) << probe.err;
     EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
-    EXPECT_FALSE(fs::exists(video.string() + ".audio.wav.tmp"));
+    EXPECT_FALSE(fs::exists(video.string() + ".audio.m4a.tmp"));
 }
 
 } // namespace
