@@ -17,6 +17,7 @@
 #include "bench/parts.h"
 #include "bench/record.h"
 #include "host/frontends/frame_scaler.h"
+#include "host/outputs/video_recorder.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -225,6 +226,22 @@ void BM_MachineFrames(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MachineFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame as the video recorder hands it to its encoder: a text frame (720 wide) converted
+// to YUV 4:2:0, a 640-pixel frame of the 200-line modes widened first.
+void BM_RecorderFrame(benchmark::State& state) {
+    Boot(state.range(0) == 720 ? 0x03 : 0x13);
+    if (state.range(0) == 640)
+        CopyToScreen(Screen1.Segment); // a picture of many colours
+    gHost.render = true;
+    WaitRetrace();
+    gHost.render = false;
+    host::VideoRecorder recorder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recorder.PackFrame(*gHost.image));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecorderFrame)->Arg(640)->Arg(720)->Unit(benchmark::kMicrosecond);
 
 // Waiting alone: the clock jumps through the retrace polls.
 void BM_IdleFrames(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "host/formats/yuv420.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -121,8 +123,14 @@ void ToYuv420(const uint32_t* pixels, int width, int height, uint8_t* out) {
     uint8_t* const y = out;
     uint8_t* const u = y + w * h;
     uint8_t* const v = u + w * h / 4;
-    for (size_t row = 0; row < h; ++row)
-        LumaRow(pixels + row * w, y + row * w, w);
+    for (size_t row = 0; row < h; ++row) {
+        // A line that repeats the one above (the 200-line modes show each twice) repeats its Y.
+        const uint32_t* line = pixels + row * w;
+        if (row > 0 && std::memcmp(line, line - w, w * sizeof(uint32_t)) == 0)
+            std::memcpy(y + row * w, y + (row - 1) * w, w);
+        else
+            LumaRow(line, y + row * w, w);
+    }
     for (size_t row = 0; row < h / 2; ++row)
         ChromaRow(pixels + 2 * row * w, pixels + (2 * row + 1) * w, u + row * w / 2,
                   v + row * w / 2, w / 2);

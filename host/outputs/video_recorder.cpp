@@ -30,6 +30,15 @@ namespace host {
 
 namespace {
 
+// H.264 as x264 makes it fastest: its "ultrafast" preset, at a quality (constant rate factor
+// 20) that measures as close to the picture as "veryfast" at 16 did (45.7 dB against 45.1
+// over the tour's first 3000 frames), in 1.6 times the bytes, three to four times as fast. At
+// 400 lines a frame has 25 rows of macroblocks, and each of x264's frame threads waits for
+// the rows above it in the frame before: past four threads they wait more than they work, the
+// more so on a busy machine (the tour at load 14: 6.3 s with 4 threads, 9.5 s with its own
+// count of 22).
+constexpr const char* kX264 = "-preset ultrafast -crf 20 -threads 4";
+
 // Starts ffmpeg with the options (words without spaces) and then the further arguments (file
 // names among them), in a process group of its own: a Ctrl+C at the terminal reaches this
 // program, which ends the run and finishes the video, and not the encoder in the middle of it.
@@ -135,7 +144,7 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
     // default 64 KB takes seven turns of each side for one.
     if (!StartEncoder(ffmpeg,
                       "-loglevel error -y -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + rate +
-                          " -i - -vf setdar=4/3 -c:v libx264 -preset veryfast -crf 16"
+                          " -i - -vf setdar=4/3 -c:v libx264 " + kX264 +
                           " -pix_fmt yuv420p -f matroska",
                       videoTemp, 1 << 20, &pipe, &encoder) ||
         !StartEncoder(ffmpeg,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -42,13 +43,15 @@ TEST(Yuv420, PlainColoursGiveTheStandardsValues) {
 }
 
 // Every sample of a picture of random pixels lies within one step of the standard's value
-// (of each pixel's Y, of the mean of each 2 x 2 block's colour), in its place.
+// (of each pixel's Y, of the mean of each 2 x 2 block's colour), in its place; the second
+// line repeats the first, as the 200-line modes show their lines.
 TEST(Yuv420, EachSampleIsItsPixelsOrItsBlocksColour) {
     constexpr int kW = 720, kH = 4;
     std::mt19937 random(7);
     std::vector<uint32_t> picture(kW * kH);
     for (uint32_t& p : picture)
         p = 0xFF000000u | (random() & 0xFFFFFF);
+    std::copy(picture.begin(), picture.begin() + kW, picture.begin() + kW);
     std::vector<uint8_t> out(Yuv420Bytes(kW, kH));
     ToYuv420(picture.data(), kW, kH, out.data());
     const auto channel = [](uint32_t p, int shift) {
