@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "host/formats/yuv420.h"
+#include "host/outputs/output_file.h"
 #include "platform/clock.h"
 #include "platform/host_link.h"
 
@@ -42,9 +43,10 @@ constexpr const char* kX264 = "-preset ultrafast -crf 20 -threads 4";
 // Starts ffmpeg with the options (words without spaces) and then the further arguments (file
 // names among them), in a process group of its own: a Ctrl+C at the terminal reaches this
 // program, which ends the run and finishes the video, and not the encoder in the middle of it.
-// With stdinFd >= 0 that descriptor becomes its standard input. -1 on failure.
+// With stdinFd >= 0 that descriptor becomes its standard input, with stderrFd >= 0 its standard
+// error. -1 on failure.
 pid_t StartFfmpeg(const std::string& ffmpeg, const std::string& options,
-                  const std::vector<std::string>& rest, int stdinFd) {
+                  const std::vector<std::string>& rest, int stdinFd, int stderrFd = -1) {
     std::vector<std::string> args{ffmpeg};
     std::istringstream words(options);
     for (std::string word; words >> word;)
@@ -60,6 +62,8 @@ pid_t StartFfmpeg(const std::string& ffmpeg, const std::string& options,
     posix_spawnattr_init(&attributes);
     if (stdinFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    if (stderrFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
@@ -70,22 +74,24 @@ pid_t StartFfmpeg(const std::string& ffmpeg, const std::string& options,
     return pid;
 }
 
-bool EndedWell(pid_t pid) {
+bool EndedWell(pid_t pid, int* exitStatus = nullptr) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR)
             return false;
+    if (exitStatus)
+        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Starts ffmpeg reading from a pipe of `pipeBytes` (0: the system's own size) into `output`;
 // the pipe's writing end in *in. False when either cannot be made.
 bool StartEncoder(const std::string& ffmpeg, const std::string& options, const std::string& output,
-                  int pipeBytes, std::FILE** in, pid_t* pid) {
+                  int pipeBytes, int stderrFd, std::FILE** in, pid_t* pid) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    *pid = StartFfmpeg(ffmpeg, options, {output}, fds[0]);
+    *pid = StartFfmpeg(ffmpeg, options, {output}, fds[0], stderrFd);
     close(fds[0]);
     if (pipeBytes > 0)
         fcntl(fds[1], F_SETPIPE_SZ, pipeBytes);
@@ -100,15 +106,21 @@ bool StartEncoder(const std::string& ffmpeg, const std::string& options, const s
 }
 
 // Ends an encoder's input and waits for it; true when it finished its file.
-bool EndEncoder(std::FILE*& in, pid_t& pid) {
+bool EndEncoder(std::FILE*& in, pid_t& pid, int* exitStatus = nullptr) {
     bool ok = true;
     if (in)
         ok = std::fclose(in) == 0;
     in = nullptr;
     if (pid >= 0)
-        ok = EndedWell(pid) && ok;
+        ok = EndedWell(pid, exitStatus) && ok;
     pid = -1;
     return ok;
+}
+
+// The container a name asks for: MP4 or Matroska (the only two a recording takes).
+const char* ContainerOf(const std::string& path) {
+    const std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    return ext == ".mkv" || ext == ".MKV" || ext == ".Mkv" ? "matroska" : "mp4";
 }
 
 } // namespace
@@ -135,8 +147,21 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
         return false;
     }
     path = target;
-    videoTemp = target + ".video.mkv.tmp";
-    audioTemp = target + ".audio.m4a.tmp";
+    // Temporaries of this process's own beside the target, the joined file among them, which
+    // is renamed to the target only when complete.
+    joinTemp = TemporaryName(target);
+    videoTemp = joinTemp + "-video";
+    audioTemp = joinTemp + "-audio";
+    fault.clear();
+    // The encoders' messages come into a pipe of ours, read as they come: the last line says
+    // why an encoder ended, in the one line that tells the run's end.
+    int err[2];
+    if (pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0) {
+        *error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+        return false;
+    }
+    messages = err[0];
+    messagesIn = err[1];
     const std::string rate = std::to_string(1'000'000'000ull) + "/" + std::to_string(pc::kFrameNs);
     const std::string size = std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight);
     const char* samples = std::endian::native == std::endian::little ? "s16le" : "s16be";
@@ -146,11 +171,11 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
                       "-loglevel error -y -f rawvideo -pix_fmt yuv420p -s " + size + " -r " + rate +
                           " -i - -vf setdar=4/3 -c:v libx264 " + kX264 +
                           " -pix_fmt yuv420p -f matroska",
-                      videoTemp, 1 << 20, &pipe, &encoder) ||
+                      videoTemp, 1 << 20, err[1], &pipe, &encoder) ||
         !StartEncoder(ffmpeg,
                       std::string("-loglevel error -y -f ") + samples + " -ar " +
                           std::to_string(pc::kMixRate) + " -ac 2 -i - -c:a aac -b:a 192k -f mp4",
-                      audioTemp, 0, &audioPipe, &audioEncoder)) {
+                      audioTemp, 0, err[1], &audioPipe, &audioEncoder)) {
         Abandon();
         *error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
         return false;
@@ -159,13 +184,52 @@ bool VideoRecorder::Start(const std::string& target, std::string* error) {
     return true;
 }
 
+// What the encoders said since the last look, its last line kept.
+void VideoRecorder::ReadMessages() {
+    if (messages < 0)
+        return;
+    char buffer[512];
+    for (ssize_t n; (n = read(messages, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' || c == '\r') {
+                if (!current.empty())
+                    lastMessage.swap(current);
+                current.clear();
+            } else if (current.size() < 300) {
+                current += c;
+            }
+        }
+    }
+}
+
+// "ffmpeg ended: its last line" when an encoder ended before its input did.
+void VideoRecorder::NoteEncoderEnd() {
+    if (!fault.empty())
+        return;
+    int status = 0;
+    EndEncoder(pipe, encoder, &status);
+    EndEncoder(audioPipe, audioEncoder);
+    ReadMessages();
+    if (!current.empty())
+        lastMessage.swap(current);
+    fault = "ffmpeg ended: " +
+            (lastMessage.empty() ? "exit status " + std::to_string(status) : lastMessage);
+}
+
 // Both encoders stopped where they are, their files removed.
 void VideoRecorder::Abandon() {
+    active = false;
     EndEncoder(pipe, encoder);
     EndEncoder(audioPipe, audioEncoder);
+    for (int* fd : {&messages, &messagesIn})
+        if (*fd >= 0)
+            close(*fd);
+    messages = messagesIn = -1;
     std::error_code ec;
-    std::filesystem::remove(videoTemp, ec);
-    std::filesystem::remove(audioTemp, ec);
+    for (const std::string& temp : {videoTemp, audioTemp, joinTemp})
+        if (!temp.empty())
+            std::filesystem::remove(temp, ec);
 }
 
 // The nearest source column of each video column, as runs of columns that follow each other
@@ -206,37 +270,44 @@ const uint8_t* VideoRecorder::PackFrame(const pc::FrameImage& frame) {
     return packed.data();
 }
 
+// A write that fails is an encoder that ended (a full disk, say): the recording's fault.
 void VideoRecorder::AddFrame(const pc::FrameImage& frame) {
-    if (!active)
+    if (!active || !fault.empty())
         return;
     const uint8_t* bytes = PackFrame(frame);
-    std::fwrite(bytes, 1, packed.size(), pipe);
+    if (std::fwrite(bytes, 1, packed.size(), pipe) != packed.size())
+        NoteEncoderEnd();
+    else
+        ReadMessages();
 }
 
 void VideoRecorder::AddAudio(const int16_t* interleaved, size_t frames) {
-    if (active)
-        std::fwrite(interleaved, 2 * sizeof(int16_t), frames, audioPipe);
+    if (active && fault.empty() &&
+        std::fwrite(interleaved, 2 * sizeof(int16_t), frames, audioPipe) != frames)
+        NoteEncoderEnd();
 }
 
 bool VideoRecorder::Finish(std::string* error) {
     if (!active)
         return true;
-    active = false;
-    const bool videoOk = EndEncoder(pipe, encoder);
+    int status = 0;
+    const bool videoOk = EndEncoder(pipe, encoder, &status);
     bool ok = EndEncoder(audioPipe, audioEncoder) && videoOk;
     if (ok) {
-        const pid_t mux = StartFfmpeg(
-            FindFfmpeg(), "-nostdin -loglevel error -y",
-            {"-i", videoTemp, "-i", audioTemp, "-map", "0:v", "-map", "1:a", "-c", "copy", path},
-            -1);
-        ok = mux >= 0 && EndedWell(mux);
+        const pid_t mux = StartFfmpeg(FindFfmpeg(), "-nostdin -loglevel error -y",
+                                      {"-i", videoTemp, "-i", audioTemp, "-map", "0:v", "-map",
+                                       "1:a", "-c", "copy", "-f", ContainerOf(path), joinTemp},
+                                      -1, messagesIn);
+        ok = mux >= 0 && EndedWell(mux, &status);
     }
+    ok = ok && std::rename(joinTemp.c_str(), path.c_str()) == 0;
+    ReadMessages();
+    if (!current.empty())
+        lastMessage.swap(current);
     Abandon();
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        *error = "ffmpeg could not write '" + path + "'";
-    }
+    if (!ok)
+        *error = "cannot record '" + path + "': ffmpeg ended: " +
+                 (lastMessage.empty() ? "exit status " + std::to_string(status) : lastMessage);
     return ok;
 }
 

@@ -28,13 +28,21 @@ struct VideoRecorder {
     bool Finish(std::string* error);
     ~VideoRecorder();
 
+    // Once an encoder has ended before its input did: "ffmpeg ended: why" (its last line).
+    std::string fault;
+
     bool active = false;
-    std::string path, videoTemp, audioTemp;
+    std::string path, videoTemp, audioTemp, joinTemp;
     std::FILE* pipe = nullptr; // the video encoder's standard input
     pid_t encoder = -1;
     std::FILE* audioPipe = nullptr; // the audio encoder's: 16-bit stereo samples at 44100 Hz
     pid_t audioEncoder = -1;
+    // Both encoders stopped, every temporary removed: nothing of the recording is left.
     void Abandon();
+    int messages = -1, messagesIn = -1; // the encoders' standard error: read as it comes
+    std::string current, lastMessage;
+    void ReadMessages();
+    void NoteEncoderEnd();
     std::vector<uint32_t> line;  // a frame of another size, widened to 720 x 400
     std::vector<uint8_t> packed; // the frame as it goes to ffmpeg
 
