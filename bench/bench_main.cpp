@@ -1,6 +1,7 @@
 // Speed of the video services, of the machine itself and of the window's software scaler.
 // Figures only: nothing here is a pass/fail test. Run: build/orv_bench, or build/orv_bench --parts
-// for the demo time per wall time of every part (bench/parts.cpp).
+// for the demo time per wall time of every part (bench/parts.cpp), or build/orv_bench --record
+// for the speed of recording the README's tour to a video (bench/record.cpp).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "bench/parts.h"
+#include "bench/record.h"
 #include "host/frontends/frame_scaler.h"
+#include "host/outputs/video_recorder.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -224,6 +227,22 @@ void BM_MachineFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MachineFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// One frame as the video recorder hands it to its encoder: a text frame (720 wide) converted
+// to YUV 4:2:0, a 640-pixel frame of the 200-line modes widened first.
+void BM_RecorderFrame(benchmark::State& state) {
+    Boot(state.range(0) == 720 ? 0x03 : 0x13);
+    if (state.range(0) == 640)
+        CopyToScreen(Screen1.Segment); // a picture of many colours
+    gHost.render = true;
+    WaitRetrace();
+    gHost.render = false;
+    host::VideoRecorder recorder;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recorder.PackFrame(*gHost.image));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecorderFrame)->Arg(640)->Arg(720)->Unit(benchmark::kMicrosecond);
+
 // Waiting alone: the clock jumps through the retrace polls.
 void BM_IdleFrames(benchmark::State& state) {
     Boot(0x13);
@@ -277,6 +296,8 @@ BENCHMARK(BM_WindowScaler)
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "--parts")
         return RunPartsBench(std::vector<std::string>(argv + 2, argv + argc), &gAllocationsSeen);
+    if (argc >= 2 && std::string_view(argv[1]) == "--record")
+        return RunRecordBench(std::vector<std::string>(argv + 2, argv + argc));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

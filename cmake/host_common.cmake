@@ -34,6 +34,7 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/frontends/terminal_page.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frontends/terminal_keys.cpp
   ${ORV_HOST_COMMON_ROOT}/host/outputs/output_file.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/message_text.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/script_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/frontends/frame_scaler.cpp
@@ -41,6 +42,7 @@ add_library(orv_host_common STATIC
   ${ORV_HOST_COMMON_ROOT}/host/user_dirs.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/png_writer.cpp
   ${ORV_HOST_COMMON_ROOT}/host/formats/wav_writer.cpp
+  ${ORV_HOST_COMMON_ROOT}/host/formats/yuv420.cpp
 )
 target_include_directories(orv_host_common PUBLIC ${ORV_HOST_COMMON_ROOT})
 # The window's software scaler is the hosts' one loop over every screen pixel: at -O3 the
@@ -60,9 +62,11 @@ if(ORV_BUILD_TESTS)
   include(GoogleTest)
   add_executable(orv_host_common_tests
     ${ORV_HOST_COMMON_ROOT}/tests/host/options_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/message_text_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/png_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/wav_writer_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/formats/yuv420_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/outputs/output_file_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/formats/script_writer_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/frame_scaler_test.cpp

@@ -91,6 +91,7 @@ function(OrvWebTargets)
     ${CMAKE_SOURCE_DIR}/host/outputs/wav.cpp
     ${CMAKE_SOURCE_DIR}/host/outputs/text_dump.cpp
     ${CMAKE_SOURCE_DIR}/host/outputs/saved_script.cpp
+    ${CMAKE_SOURCE_DIR}/host/formats/message_text.cpp
     ${CMAKE_SOURCE_DIR}/host/formats/script.cpp
     ${CMAKE_SOURCE_DIR}/host/formats/script_writer.cpp
     ${CMAKE_SOURCE_DIR}/host/formats/frame_log.cpp

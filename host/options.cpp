@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/formats/message_text.h"
 #include "host/frontends/viewer_settings.h"
 #include "host/user_dirs.h"
 
@@ -177,13 +178,13 @@ struct Parser {
     HostOptions opts;
 
     std::string Fail(std::string_view message) const {
-        return std::string(program) + ": " + std::string(message);
+        return EscapeForMessage(program) + ": " + std::string(message);
     }
 
     std::string BadNumber(const OptionInfo& o, std::string_view want,
                           std::string_view value) const {
-        return Fail("option '--" + std::string(o.name) + "' needs " + std::string(want) +
-                    ", got '" + std::string(value) + "'");
+        return Fail("option '--" + std::string(o.name) + "' needs " + std::string(want) + ", got " +
+                    QuoteForMessage(value));
     }
 
     // Reads an integer option value limited to lo..hi.
@@ -232,8 +233,8 @@ struct Parser {
             if (std::optional<Scaling> mode = ParseScaling(value))
                 SetScaling(*mode);
             else
-                return Fail("option '--scaling' needs sharp, integer or nearest, got '" +
-                            std::string(value) + "'");
+                return Fail("option '--scaling' needs sharp, integer or nearest, got " +
+                            QuoteForMessage(value));
             break;
         case Opt::Frames:
             err = Ranged(o, value, 0, std::numeric_limits<uint64_t>::max(), "a number >= 0", n);
@@ -263,8 +264,8 @@ struct Parser {
                                                 ? std::nullopt
                                                 : ParseUnsigned(value.substr(0, colon));
             if (!frame || colon + 1 == value.size())
-                return Fail("option '--shot' needs N:FILE (frame number, file), got '" +
-                            std::string(value) + "'");
+                return Fail("option '--shot' needs N:FILE (frame number, file), got " +
+                            QuoteForMessage(value));
             opts.shots.push_back({*frame, std::string(value.substr(colon + 1))});
             break;
         }
@@ -328,7 +329,8 @@ ParseResult ParseHostOptions(std::string_view program, const std::vector<std::st
         std::string_view name = body.substr(0, eq);
         const OptionInfo* o = FindOption(name);
         if (!o)
-            return {p.opts, p.Fail("unknown option '--" + std::string(name) + "' (try --help)")};
+            return {p.opts, p.Fail("unknown option " + QuoteForMessage("--" + std::string(name)) +
+                                   " (try --help)")};
         if (!Takes(kind, o->id))
             return {p.opts, p.Fail("option '--" + std::string(name) +
                                    "' is show86's, not setup's (try --help)")};

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,16 @@ EMSCRIPTEN_KEEPALIVE int orv_convert_picture(const uint8_t* rgba, int width, int
     return static_cast<int>(converted.bytes.size());
 }
 
-EMSCRIPTEN_KEEPALIVE int orv_convert_voice(const uint8_t* wav, int size, const char* name) {
+EMSCRIPTEN_KEEPALIVE int orv_convert_voice(uint8_t* wav, int size, const char* name) {
     converted = {};
-    tacvoc::Voice voice =
-        tacvoc::VoiceFromWav(std::vector<uint8_t>(wav, wav + size), name, 0, true);
+    // The WAV's bytes read as tacvoc reads its file.
+    std::FILE* file = fmemopen(wav, static_cast<size_t>(size), "rb");
+    if (!file) {
+        converted.message = std::string("cannot read '") + name + "'";
+        return 0;
+    }
+    tacvoc::Voice voice = tacvoc::VoiceFromWav(file, name, 0, true);
+    std::fclose(file);
     converted.bytes = std::move(voice.voc);
     converted.message = converted.bytes.empty() ? voice.error : voice.warning;
     converted.summary = voice.summary;

@@ -8,7 +8,11 @@
 #include <system_error>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,11 +184,46 @@ bool MakeUserFolder() {
     return fs::is_directory(dir, ec);
 }
 
+// The process id in a temporary file's name as this file makes it (".orv-tmp-PID-N"), or 0
+// for any other name.
+long TemporaryOwner(const char* name) {
+    if (std::strncmp(name, kTempPrefix.data(), kTempPrefix.size()) != 0)
+        return 0;
+    const char* at = name + kTempPrefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at || *at == '-' || *at == '+' || *end != '-' || pid <= 0)
+        return 0;
+    at = end + 1;
+    std::strtoul(at, &end, 10);
+    return end != at && *at != '-' && *at != '+' && *end == '\0' ? pid : 0;
+}
+
+// The temporary files of processes that no longer run: a save killed between its write and its
+// rename (kill -9, a file size limit, the power gone). No one will commit them; they go before
+// the next file is written there. A process of that id that still runs (or runs as someone
+// else) keeps its files; so does this one.
+void RemoveDeadTemporaries(const std::filesystem::path& dir) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder)
+        return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(folder)) {
+        const long pid = TemporaryOwner(entry->d_name);
+        if (pid == 0 || pid == self || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 // A new temporary file in the user's folder, its name in `temp`; -1 when none can be made.
 int MakeTemporary(std::array<char, 48>& temp) {
     Machine& m = M();
     if (!MakeUserFolder())
         return -1;
+    RemoveDeadTemporaries(m.user.dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::snprintf(temp.data(), temp.size(), "%s%ld-%u", kTempPrefix.data(),
                       static_cast<long>(::getpid()), m.tempCount++);

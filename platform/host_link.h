@@ -71,10 +71,11 @@ struct ProgramEnd {
 // writing is copied there at its first write (one opened for reading and writing and never
 // written changes nothing), and a file written goes into a temporary file there that replaces
 // the name when the program closes it, so that a write that fails halfway (a full disk) leaves
-// the file as it was. A link whose target lies outside its folder, or is no regular file, reads
-// as not there; a link is never written through (the new file replaces it). Set by the host
-// before the program starts; with one folder, it is both (its files' read-only attribute then
-// stands, as it does for the user's folder).
+// the file as it was; the temporary files of processes that no longer run (a save killed before
+// its rename) are removed at the next write there. A link whose target lies outside its
+// folder, or is no regular file, reads as not there; a link is never written through (the new
+// file replaces it). Set by the host before the program starts; with one folder, it is both
+// (its files' read-only attribute then stands, as it does for the user's folder).
 void SetCurrentDirectory(const std::filesystem::path& pack, const std::filesystem::path& user);
 void SetCurrentDirectory(const std::filesystem::path& dir);
 const std::filesystem::path& CurrentDirectory(); // the pack

@@ -7,7 +7,7 @@ packages=(
   g++ clang libclang-rt-14-dev clang-format clang-tidy cmake ninja-build pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev libfreetype-dev
   fonts-dejavu-core console-setup-linux espeak-ng
-  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg time
   xvfb x11-apps x11-utils xdotool sox pulseaudio
 )
 missing=()

@@ -9,6 +9,7 @@
 #include <limits>
 #include <span>
 
+#include "host/formats/message_text.h"
 #include "host/options.h"
 
 namespace host {
@@ -76,8 +77,6 @@ template <typename T> std::optional<T> ParseNumber(std::string_view s) {
     return v;
 }
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 using Kind = ScriptEvent::Kind;
 
 // One line's action as its parser sees it: the frame, the rest of the line after the action's
@@ -115,7 +114,8 @@ std::string Move(const ActionLine& line, std::vector<ScriptEvent>& out) {
     std::optional<int> dx = ParseNumber<int>(line.args[0]);
     std::optional<int> dy = ParseNumber<int>(line.args[1]);
     if (!dx || !dy)
-        return "'move' needs integer DX DY, got " + Quote(line.args[0]) + " " + Quote(line.args[1]);
+        return "'move' needs integer DX DY, got " + QuoteForMessage(line.args[0]) + " " +
+               QuoteForMessage(line.args[1]);
     out.push_back({line.frame, Kind::Move, *dx, *dy});
     return {};
 }
@@ -123,7 +123,7 @@ std::string Move(const ActionLine& line, std::vector<ScriptEvent>& out) {
 template <Kind kind> std::string Key(const ActionLine& line, std::vector<ScriptEvent>& out) {
     std::optional<KeyStroke> key = KeyFromName(line.args[0]);
     if (!key)
-        return "unknown key " + Quote(line.args[0]);
+        return "unknown key " + QuoteForMessage(line.args[0]);
     out.push_back({line.frame, kind, 0, 0, *key, 0});
     return {};
 }
@@ -131,9 +131,9 @@ template <Kind kind> std::string Key(const ActionLine& line, std::vector<ScriptE
 std::string Joy(const ActionLine& line, std::vector<ScriptEvent>& out) {
     std::optional<int> button = ParseNumber<int>(line.args[0]);
     if (!button || *button < 1 || *button > 4)
-        return "joystick button must be 1..4, got " + Quote(line.args[0]);
+        return "joystick button must be 1..4, got " + QuoteForMessage(line.args[0]);
     if (line.args[1] != "down" && line.args[1] != "up")
-        return "'joy' needs 'down' or 'up', got " + Quote(line.args[1]);
+        return "'joy' needs 'down' or 'up', got " + QuoteForMessage(line.args[1]);
     out.push_back(
         {line.frame, line.args[1] == "down" ? Kind::JoyDown : Kind::JoyUp, 0, 0, {}, *button});
     return {};
@@ -175,7 +175,7 @@ std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<Scrip
         if (a.name == name)
             action = &a;
     if (!action)
-        return "unknown action " + Quote(name);
+        return "unknown action " + QuoteForMessage(name);
     if (action->argc == kWholeText)
         return action->parse({frame, rest, {}}, out);
 
@@ -184,11 +184,11 @@ std::string ParseAction(uint64_t frame, std::string_view rest, std::vector<Scrip
     const std::string_view text = rest;
     for (std::string_view t = NextToken(rest); !t.empty(); t = NextToken(rest)) {
         if (argc == static_cast<size_t>(action->argc))
-            return "unexpected " + Quote(t) + " after " + Quote(name);
+            return "unexpected " + QuoteForMessage(t) + " after " + QuoteForMessage(name);
         args[argc++] = t;
     }
     if (argc < static_cast<size_t>(action->argc))
-        return Quote(name) + " needs " + std::string(action->usage);
+        return QuoteForMessage(name) + " needs " + std::string(action->usage);
     return action->parse({frame, text, std::span(args, argc)}, out);
 }
 
@@ -246,7 +246,7 @@ template <typename Prefix> ScriptResult Parse(std::string_view text, Prefix line
         anyEvent = true;
         std::optional<uint64_t> frame = ParseNumber<uint64_t>(frameText);
         if (!frame)
-            return fail("frame must be a non-negative integer, got " + Quote(frameText));
+            return fail("frame must be a non-negative integer, got " + QuoteForMessage(frameText));
         if (*frame < lastFrame)
             return fail("frame " + std::to_string(*frame) + " comes after frame " +
                         std::to_string(lastFrame));
@@ -322,7 +322,7 @@ ScriptResult LoadScript(const std::string& path) {
     std::error_code ec;
     std::ifstream in(path, std::ios::binary);
     if (!in || std::filesystem::is_directory(path, ec))
-        return {{}, "cannot read script '" + path + "'", {}, {}};
+        return {{}, "cannot read script " + QuoteForMessage(path), {}, {}};
     // Read with a bound, so that a device or a pipe that never ends (/dev/zero) is refused
     // instead of read for ever.
     std::string text;
@@ -330,14 +330,15 @@ ScriptResult LoadScript(const std::string& path) {
     while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
         text.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad())
-        return {{}, "cannot read script '" + path + "'", {}, {}};
+        return {{}, "cannot read script " + QuoteForMessage(path), {}, {}};
     if (text.size() > kMaxScriptBytes)
         return {{},
-                "script '" + path + "' is longer than " + std::to_string(kMaxScriptBytes >> 20) +
-                    " MiB: not a script",
+                "script " + QuoteForMessage(path) + " is longer than " +
+                    std::to_string(kMaxScriptBytes >> 20) + " MiB: not a script",
                 {},
                 {}};
-    return Parse(text, [&](size_t line) { return path + ":" + std::to_string(line) + ": "; });
+    const std::string shownPath = EscapeForMessage(path);
+    return Parse(text, [&](size_t line) { return shownPath + ":" + std::to_string(line) + ": "; });
 }
 
 } // namespace host

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
@@ -13,8 +15,10 @@ namespace {
 constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBytesPerSample = 2;
 constexpr size_t kHeaderBytes = 44;
-// The RIFF size field counts everything after itself: 36 header bytes plus the data.
-constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+// An RF64 file's header: "RF64", the ds64 chunk of 28 bytes (the RIFF and data sizes and the
+// sample count in 64 bits, a table of no other chunk sizes), then fmt and data as in a WAV.
+constexpr size_t kDs64Bytes = 8 + 28;
+constexpr size_t kRf64HeaderBytes = kHeaderBytes + kDs64Bytes;
 // Samples are handed to the file in pieces of this size: a few frames' worth at once.
 constexpr size_t kBufferBytes = 64 * 1024;
 
@@ -26,6 +30,80 @@ void Put16(uint8_t* p, uint16_t v) {
 void Put32(uint8_t* p, uint32_t v) {
     Put16(p, static_cast<uint16_t>(v));
     Put16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void Put64(uint8_t* p, uint64_t v) {
+    Put32(p, static_cast<uint32_t>(v));
+    Put32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+bool PreadAll(int fd, uint8_t* to, size_t n, uint64_t at) {
+    for (size_t done = 0; done < n;) {
+        const ssize_t got = ::pread(fd, to + done, n - done, static_cast<off_t>(at + done));
+        if (got <= 0 && !(got < 0 && errno == EINTR))
+            return false;
+        done += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    return true;
+}
+
+bool PwriteAll(int fd, const uint8_t* from, size_t n, uint64_t at) {
+    for (size_t done = 0; done < n;) {
+        const ssize_t put = ::pwrite(fd, from + done, n - done, static_cast<off_t>(at + done));
+        if (put <= 0 && !(put < 0 && errno == EINTR))
+            return false;
+        done += put > 0 ? static_cast<size_t>(put) : 0;
+    }
+    return true;
+}
+
+// A file of more data than a WAV's sizes can say becomes RF64 (EBU Tech 3306): its samples
+// move on by the ds64 chunk's size, from the end back through `buffer` (the space for them is
+// taken first, so that a full disk stops this before a byte moves), and the header before
+// them is written anew with the 64-bit sizes. `fd` was opened for writing only: the file is
+// opened again by its name to be read, and must be the same file. Empty on success, else the
+// reason.
+std::string MakeRf64(const std::string& name, int fd, uint64_t dataBytes,
+                     std::vector<uint8_t>& buffer) {
+    struct stat written {
+    }, opened{};
+    const int rw = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (rw < 0 || fstat(fd, &written) != 0 || fstat(rw, &opened) != 0 ||
+        written.st_dev != opened.st_dev || written.st_ino != opened.st_ino) {
+        const std::string reason = rw < 0 ? std::strerror(errno) : "it was replaced";
+        if (rw >= 0)
+            ::close(rw);
+        return "cannot make it RF64: " + reason;
+    }
+    std::string error;
+    uint8_t h[kRf64HeaderBytes] = {};
+    const uint64_t end = kHeaderBytes + dataBytes;
+    if (!PreadAll(rw, h + 12 + kDs64Bytes, 24, 12)) // the fmt chunk as it stands
+        error = std::string("cannot make it RF64: ") + std::strerror(errno);
+    else if (const int full = ::posix_fallocate(rw, static_cast<off_t>(end), kDs64Bytes))
+        error = std::string("no room to make it RF64: ") + std::strerror(full);
+    for (uint64_t at = end; error.empty() && at > kHeaderBytes;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), at - kHeaderBytes));
+        at -= n;
+        if (!PreadAll(rw, buffer.data(), n, at) ||
+            !PwriteAll(rw, buffer.data(), n, at + kDs64Bytes))
+            error = std::string("cannot make it RF64: ") + std::strerror(errno);
+    }
+    std::memcpy(h, "RF64", 4);
+    Put32(h + 4, 0xFFFFFFFFu); // the sizes are in ds64
+    std::memcpy(h + 8, "WAVEds64", 8);
+    Put32(h + 16, kDs64Bytes - 8);
+    Put64(h + 20, kRf64HeaderBytes - 8 + dataBytes);          // the RIFF size
+    Put64(h + 28, dataBytes);                                 // the data size
+    Put64(h + 36, dataBytes / (kChannels * kBytesPerSample)); // frames
+    Put32(h + 44, 0);                                         // no table of other sizes
+    std::memcpy(h + kRf64HeaderBytes - 8, "data", 4);
+    Put32(h + kRf64HeaderBytes - 4, 0xFFFFFFFFu);
+    if (error.empty() && !PwriteAll(rw, h, sizeof h, 0))
+        error = std::string("cannot make it RF64: ") + std::strerror(errno);
+    if (::close(rw) != 0 && error.empty())
+        error = std::string("cannot make it RF64: ") + std::strerror(errno);
+    return error;
 }
 
 bool Fail(std::string* err, const std::string& message) {
@@ -98,10 +176,6 @@ void WavWriter::Write(const int16_t* interleaved, size_t frames) {
     if (!IsOpen() || !writeError.empty() || frames == 0)
         return;
     const size_t samples = frames * kChannels;
-    if (dataBytes + samples * kBytesPerSample > kMaxDataBytes) {
-        writeError = "audio too long for a WAV file (4 GiB)";
-        return;
-    }
     // WAV samples are little-endian whatever the host's byte order.
     for (size_t done = 0; done < samples;) {
         if (buffered == buffer.size() && !Flush())
@@ -135,7 +209,7 @@ bool WavWriter::Close(std::string* err) {
         return Fail(err, "no WAV file is open");
     if (writeError.empty() && buffered > 0)
         Flush();
-    if (writeError.empty() && seekable) {
+    if (writeError.empty() && seekable && dataBytes <= plainLimit) {
         uint8_t size[4];
         Put32(size, static_cast<uint32_t>(36 + dataBytes));
         bool ok = std::fseek(file, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file) == 4;
@@ -143,6 +217,14 @@ bool WavWriter::Close(std::string* err) {
         ok = ok && std::fseek(file, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file) == 4;
         if (!ok)
             writeError = std::string("cannot finish the file: ") + std::strerror(errno);
+    } else if (writeError.empty() && seekable) {
+        // Longer than a WAV's sizes can say: a file becomes RF64; a device keeps the streaming
+        // header, whose sizes read as "to the end".
+        struct stat st {};
+        if (std::fflush(file) != 0)
+            writeError = std::string("cannot finish the file: ") + std::strerror(errno);
+        else if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+            writeError = MakeRf64(openName, fileno(file), dataBytes, buffer);
     }
     if (writeError.empty() && std::fflush(file) != 0)
         writeError = std::string("cannot finish the file: ") + std::strerror(errno);

@@ -19,7 +19,11 @@ namespace host {
 // failed recording never sits at path. A pipe, a device or standard output ("-") is written
 // into directly with the streaming header of piped WAVs: both sizes at their maximum, which
 // readers take as "up to the end of the stream"; Close() puts the real sizes in only where the
-// target can be written at its start again. The destructor closes a writer that is still open.
+// target can be written at its start again. A stream goes on past 4 GiB (6.8 hours) with that
+// header; a file longer than a WAV's 32-bit sizes can say becomes RF64 at Close() (EBU Tech
+// 3306: the 64-bit sizes in a ds64 chunk, its samples moved on by that chunk's 36 bytes), one
+// below stays a plain WAV with its 44-byte header. The destructor closes a writer that is still
+// open.
 struct WavWriter {
     std::FILE* file = nullptr;
     std::string path;
@@ -30,6 +34,9 @@ struct WavWriter {
     std::string writeError;      // first failure seen by Write(), reported by Close()
     std::vector<uint8_t> buffer; // little-endian samples not yet handed to the file
     size_t buffered = 0;
+    // The most data bytes a plain WAV holds: its RIFF size counts them and 36 header bytes.
+    // Lower only in tests, which make RF64 files without writing 4 GiB.
+    uint64_t plainLimit = 0xFFFFFFFFull - 36;
 
     WavWriter() = default;
     WavWriter(const WavWriter&) = delete;

@@ -1,5 +1,7 @@
 #include "host/frontends/viewer_settings.h"
 
+#include "host/formats/message_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -149,7 +151,7 @@ std::optional<std::pair<int, int>> Pair(std::string_view s, char separator, int 
 // Stores the value of key k; an error message (without the line's place) or "".
 std::string SetValue(ViewerSettings& s, const KeyInfo& k, std::string_view value) {
     auto need = [&](const std::string& what) {
-        return "'" + std::string(k.name) + "' needs " + what + ", got '" + std::string(value) + "'";
+        return "'" + std::string(k.name) + "' needs " + what + ", got " + QuoteForMessage(value);
     };
     auto flag = [&](bool& field) {
         const std::optional<bool> b = Boolean(value);
@@ -327,7 +329,7 @@ ViewerSettings ParseViewerSettings(std::string_view text, const std::string& nam
         }
         const KeyInfo* key = FindKey(line.key);
         if (!key) {
-            tell(i + 1, "unknown key '" + std::string(line.key) + "'");
+            tell(i + 1, "unknown key " + QuoteForMessage(line.key));
             continue;
         }
         if (std::string error = SetValue(settings, *key, line.value); !error.empty())

@@ -1,5 +1,7 @@
 #include "host/outputs/output_file.h"
 
+#include "host/formats/message_text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,7 +145,7 @@ bool OutputStream::Open(const std::string& path, const std::string& what, std::s
     file_ = way_ == OutputWay::StandardOutput ? fdopen(dup(STDOUT_FILENO), "w")
                                               : std::fopen(OpenName(path, way_).c_str(), "w");
     if (!file_) {
-        *error = "cannot write " + what + " '" + path + "'" +
+        *error = "cannot write " + what + " " + QuoteForMessage(path) +
                  (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
         FinishOutput(path_, way_, false, nullptr);
         return false;
@@ -160,7 +162,7 @@ void OutputStream::Write(const char* bytes, size_t length) {
         return;
     errno = 0;
     if (std::fwrite(bytes, 1, length, file_) != length)
-        fault_ = "cannot write " + what_ + " '" + path_ + "'" +
+        fault_ = "cannot write " + what_ + " " + QuoteForMessage(path_) +
                  (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
 }
 
@@ -169,7 +171,7 @@ void OutputStream::Flush() {
         return;
     errno = 0;
     if (std::fflush(file_) != 0)
-        fault_ = "cannot write " + what_ + " '" + path_ + "'" +
+        fault_ = "cannot write " + what_ + " " + QuoteForMessage(path_) +
                  (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
 }
 
@@ -179,12 +181,12 @@ bool OutputStream::Close(std::string* error) {
     errno = 0;
     const bool flushed = std::fflush(file_) == 0;
     if (!flushed && fault_.empty())
-        fault_ = "cannot write " + what_ + " '" + path_ + "'" +
+        fault_ = "cannot write " + what_ + " " + QuoteForMessage(path_) +
                  (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed && fault_.empty())
-        fault_ = "cannot write " + what_ + " '" + path_ + "'";
+        fault_ = "cannot write " + what_ + " " + QuoteForMessage(path_);
     if (!fault_.empty()) {
         *error = fault_;
         FinishOutput(path_, way_, false, nullptr);

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "host/formats/message_text.h"
 #include "host/outputs/output_file.h"
 
 namespace host {
@@ -80,9 +81,9 @@ std::string NamesMeet(const std::vector<OutputTarget>& targets, const RunInputs&
             continue;
         if (t.kind != OutputTarget::Kind::Folder) {
             if (inputs.script && Meet(places[i], script))
-                return "'" + t.path + "' is the script this run reads";
+                return QuoteForMessage(t.path) + " is the script this run reads";
             if (ReadByTheDemo(places[i], inputs.folders))
-                return "'" + t.path + "' is a file the demo reads";
+                return QuoteForMessage(t.path) + " is a file the demo reads";
         }
         for (size_t j = 0; j < i; ++j) {
             const OutputTarget& u = targets[j];
@@ -90,7 +91,8 @@ std::string NamesMeet(const std::vector<OutputTarget>& targets, const RunInputs&
                 continue;
             if (t.kind != OutputTarget::Kind::Folder && u.kind != OutputTarget::Kind::Folder &&
                 Meet(places[i], places[j]))
-                return "'" + t.path + "' is named twice: to " + u.what + " and to " + t.what;
+                return QuoteForMessage(t.path) + " is named twice: to " + u.what + " and to " +
+                       t.what;
             const bool tInU = u.kind == OutputTarget::Kind::Folder &&
                               places[i].path.parent_path() == places[j].path;
             const bool uInT = t.kind == OutputTarget::Kind::Folder &&
@@ -99,8 +101,8 @@ std::string NamesMeet(const std::vector<OutputTarget>& targets, const RunInputs&
                 (uInT && RecordingWrites(places[j].path.filename().string())) ||
                 (t.kind == OutputTarget::Kind::Folder && u.kind == OutputTarget::Kind::Folder &&
                  places[i].path == places[j].path))
-                return "'" + (tInU ? t.path : u.path) + "' is a file the recording into '" +
-                       (tInU ? u.path : t.path) + "' writes";
+                return QuoteForMessage(tInU ? t.path : u.path) + " is a file the recording into " +
+                       QuoteForMessage(tInU ? u.path : t.path) + " writes";
         }
     }
     return {};
@@ -141,7 +143,7 @@ bool CheckOutputs(const OutputList& outputs, const RunInputs& inputs, std::ostre
                                             ? RecordFolderProblem(t.path, t.overwrite)
                                             : OutputProblem(t.path);
             if (!problem.empty()) {
-                *error = "cannot " + t.what + " '" + t.path + "': " + problem;
+                *error = "cannot " + t.what + " " + QuoteForMessage(t.path) + ": " + problem;
                 return false;
             }
             onStdout += t.kind == OutputTarget::Kind::File && IsStandardOutput(t.path) ? 1 : 0;

@@ -53,6 +53,11 @@ public:
         recorder_->AddAudio(interleaved, frames);
     }
     void Frame(uint64_t, Picture& picture) override { recorder_->AddFrame(picture.Get()); }
+    std::string Fault() const override {
+        return !recorder_ || recorder_->fault.empty()
+                   ? std::string()
+                   : "cannot record '" + path_ + "': " + recorder_->fault;
+    }
     bool Finish(std::string* error) override { return !recorder_ || recorder_->Finish(error); }
     void Abandon() override { recorder_.reset(); } // its temporaries go with it
 

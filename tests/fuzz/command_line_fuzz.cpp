@@ -1,5 +1,6 @@
 // Both command lines: the host's options of either program (the input split at NUL bytes
-// into arguments) and the demo's DOS parameters (the input as the command tail).
+// into arguments) and the demo's DOS parameters (the input as the command tail). An error of
+// the host's options shows the arguments it names as text: no control character in it.
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             args.back() += static_cast<char>(data[i]);
     }
-    host::ParseHostOptions("show86", args);
-    host::ParseHostOptions("setup", args, host::Program::Setup);
+    for (const host::Program program : {host::Program::Show86, host::Program::Setup})
+        for (const char c : host::ParseHostOptions("show86", args, program).error)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                __builtin_trap();
     const std::string tail(reinterpret_cast<const char*>(data), size);
     fuzz::RunOnFile("UNUSED", nullptr, 0, [&] {
         pc::SetCommandTail(tail);

@@ -167,7 +167,8 @@ TEST_F(Scenario, RecordToAVideoGivesA43PictureWithSound) {
     EXPECT_NE(probe.out.find("codec_type=video|display_aspect_ratio=4:3"), std::string::npos)
         << probe.out;
     EXPECT_NE(probe.out.find("codec_type=audio"), std::string::npos) << probe.out;
-    EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
+    for (const auto& entry : fs::directory_iterator(work))
+        EXPECT_EQ(entry.path().string().find(".orv-tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(Scenario, AHeadlessRecordingEndsWithTheGoodbyeScreenHeldInSilence) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/dos.h"
 #include "platform/host_link.h"
@@ -209,6 +211,33 @@ TEST_F(DosLayersTest, AFailedWriteStopsTheProgramAndKeepsTheOldFile) {
         << host.out;
     EXPECT_EQ(Get(user / "TAC.CFG"), old);
     EXPECT_EQ(UserFolder(), std::vector<std::string>{"TAC.CFG"});
+}
+
+// A save killed between its write and its rename leaves its temporary file; the next write in
+// the user's folder removes those of processes that no longer run, and only those: a running
+// process's (init's, this one's) and names of another form stay.
+TEST_F(DosLayersTest, TemporariesOfADeadProcessGoAtTheNextWrite) {
+    fs::create_directories(user);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), self = std::to_string(::getpid());
+    const std::vector<std::string> kept = {".orv-tmp-1-3", ".orv-tmp-" + self + "-9",
+                                           ".orv-tmp-" + dead + "-2x", ".orv-tmp-" + dead,
+                                           "notes.txt"};
+    for (const std::string& name : kept)
+        Put(user / name, "kept");
+    Put(user / (".orv-tmp-" + dead + "-0"), "dead");
+    Put(user / (".orv-tmp-" + dead + "-17"), "dead");
+    EXPECT_EQ(DosGet("TAC.CFG"), "(error 2)") << "a read removes nothing";
+    EXPECT_EQ(UserFolder().size(), kept.size() + 2);
+    EXPECT_EQ(DosPut("TAC.CFG", "new"), 0);
+    std::vector<std::string> want = kept;
+    want.push_back("TAC.CFG");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(UserFolder(), want);
 }
 
 TEST_F(DosLayersTest, AReadOnlyFileOfTheUsersIsDeniedForWriting) {

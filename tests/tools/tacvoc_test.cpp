@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "content/sound/measure.h"
@@ -86,6 +87,34 @@ protected:
         if (errors)
             *errors = ReadAll(dataDir / "errors.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // tacvoc with these arguments (in the data folder), its error output into *errors; what
+    // it cost: the processor time and the most memory it held, as GNU time reads them from
+    // its own child (a child of this test would count the test's memory as its own: the
+    // peak stays through exec).
+    struct Cost {
+        int code = -1;
+        double cpuSeconds = 0;
+        long maxKb = 0;
+    };
+    Cost Measured(const std::string& args, std::string* errors) {
+        const std::filesystem::path costs = dataDir / "cost.txt";
+        const std::string command = "cd " + dataDir.string() +
+                                    " && /usr/bin/time -f '%U %S %M' -o " + costs.string() + " " +
+                                    ORV_TACVOC + " " + args + " >/dev/null 2>errors.txt";
+        const int status = std::system(command.c_str());
+        Cost cost;
+        cost.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // The last line (time says first how a command that failed exited).
+        std::ifstream in(costs);
+        std::string line, last;
+        while (std::getline(in, line))
+            last = line.empty() ? last : line;
+        double user = 0, system = 0;
+        std::istringstream(last) >> user >> system >> cost.maxKb;
+        cost.cpuSeconds = user + system;
+        *errors = ReadAll(dataDir / "errors.txt");
+        return cost;
     }
     // Plays a voice file through the driver as the demo does; the mixed left channel.
     std::vector<int16_t> Play(const std::string& voc) {
@@ -222,6 +251,46 @@ TEST_F(TacvocTest, VoicesPlayAsLoudAsThePacksOwnUnlessTheirLevelIsKept) {
         WriteFile("IN.wav", SineWav(22050, 1, 16, 1.0, 1000, c.level));
         ASSERT_EQ(Tacvoc(c.options, "IN.wav", "OUT.VOC"), 0) << c.what;
         EXPECT_NEAR(loudness(Play("OUT.VOC")), c.lufs, 0.6) << c.what;
+    }
+}
+
+// A header that declares a rate no recording has, or a result longer than a voice block can
+// be, is refused from the header alone, before a sample is resampled (a 1 Hz WAV of 20 KB
+// would be 40 million samples at 4000 Hz); a long WAV is read a piece at a time, so that what
+// tacvoc holds does not grow with it (a 200 MB one, sparse: silent, refused at its end).
+TEST_F(TacvocTest, HostileHeadersAreRefusedAtOnceAndLongWavsAreStreamed) {
+    WriteFile("ONE.wav", SineWav(1, 1, 16, 10000, 0.1, 0.5));
+    WriteFile("LONG.wav", SineWav(1000, 1, 8, 400, 100, 0.5));
+    std::vector<uint8_t> big = SineWav(40000, 16, 16, 0, 440, 0.5);
+    constexpr uint32_t kBigData = 200 << 20;
+    for (const auto& [at, value] : {std::pair{4u, 36 + kBigData}, {40u, kBigData}})
+        for (int i = 0; i < 4; ++i)
+            big[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    WriteFile("BIG.wav", big);
+    std::filesystem::resize_file(dataDir / "BIG.wav", 44 + kBigData);
+    struct Case {
+        const char* args;
+        const char* says;
+        bool atOnce; // refused from the header
+    } cases[] = {
+        {"ONE.wav OUT.VOC", "declares 1 Hz, which no recording has: tacvoc reads 1000..768000",
+         true},
+        {"--rate 44100 LONG.wav OUT.VOC",
+         "too long for one voice block (16 MB): at 43478 Hz it gives 17391304 samples", true},
+        {"BIG.wav OUT.VOC", "would be silence at 8 bits", false},
+    };
+    for (const Case& c : cases) {
+        std::string errors;
+        const Cost cost = Measured(c.args, &errors);
+        EXPECT_EQ(cost.code, 1) << c.says;
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        if (c.atOnce) {
+            EXPECT_LT(cost.cpuSeconds, 1.0) << c.says;
+        }
+        EXPECT_GT(cost.maxKb, 0) << c.says;
+        EXPECT_LT(cost.maxKb, 50 * 1024) << c.says;
+        EXPECT_FALSE(std::filesystem::exists(dataDir / "OUT.VOC")) << c.says;
+        EXPECT_FALSE(std::filesystem::exists(dataDir / "OUT.VOC.tmp")) << c.says;
     }
 }
 

@@ -14,13 +14,17 @@
 // by at most 36 dB. With --no-normalize the source keeps its level (and an 8-bit mono WAV at
 // such a rate passes through untouched). A result longer than the buffer is written with a
 // warning that says how much of it the demo plays; a sound that would be silence at 8 bits, or
-// a WAV in a compressed encoding, is refused.
+// a WAV in a compressed encoding, is refused. The header is checked before any sample is read
+// (a rate of 1000..768000 Hz, a result that fits in one block), and the samples are read and
+// resampled a piece at a time: what tacvoc holds grows with the voice it makes, not with the
+// WAV.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,7 @@ constexpr char kHelp[] =
     "Makes a voice for the demo's data folder (BANG.VOC, FLYING.VOC ...) from a WAV file:\n"
     "8-bit unsigned mono PCM in one sound block, the only kind the demo's voice driver plays.\n"
     "  IN.wav     8, 16, 24 or 32-bit PCM or 32-bit float, mono, stereo or more channels (mixed\n"
-    "             to mono), any rate\n"
+    "             to mono), at 1000..768000 Hz\n"
     "  --rate HZ  the voice's rate, 4000..44100 (default: the WAV's own rate, held to that\n"
     "             range); the voice plays at 1000000 / n Hz, the nearest such rate, and the\n"
     "             sound is resampled to it exactly\n"
@@ -75,11 +79,11 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 int Convert(const std::string& in, const std::string& out, uint32_t askedRate, bool normalize) {
-    std::ifstream file(in, std::ios::binary);
+    std::FILE* file = std::fopen(in.c_str(), "rb");
     if (!file)
         return Refuse("cannot read '" + in + "'");
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-    const tacvoc::Voice voice = tacvoc::VoiceFromWav(bytes, in, askedRate, normalize);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    const tacvoc::Voice voice = tacvoc::VoiceFromWav(file, in, askedRate, normalize);
     if (voice.voc.empty())
         return Refuse(voice.error);
     if (!WriteFile(out, voice.voc))

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct Voice {
     std::string summary;
 };
 
-// `bytes`: the WAV file's; `in` names it in the messages. askedRate 0: the WAV's own.
-Voice VoiceFromWav(const std::vector<uint8_t>& bytes, const std::string& in, uint32_t askedRate,
-                   bool normalize);
+// The WAV in `file` (read from its start, a piece at a time, the header checked before any
+// sample), `in` naming it in the messages. askedRate 0: the WAV's own.
+Voice VoiceFromWav(std::FILE* file, const std::string& in, uint32_t askedRate, bool normalize);
 
 } // namespace tacvoc

@@ -11,7 +11,8 @@
 // - the sound the AudioWorklet plays in real time is not silent where music plays and has the
 //   spectrum of the native WAV of the same run (at least 0.98 alike);
 // - the run stands still while the tab is hidden and goes on when it is shown again;
-// - a PNG dropped onto the page becomes the joke's title picture, as tacpng converts it;
+// - a PNG dropped onto the page becomes the joke's title picture, as tacpng converts it, and a
+//   WAV the voice tacvoc makes; what cannot be used is refused with the reason;
 // - the run's script saved in the page replays natively;
 // - setup's TAC.CFG is kept across a reload, and the pack is not fetched again.
 //
@@ -300,6 +301,39 @@ async function aDroppedPngIsTheTitlePicture(browser) {
     `dropped files that cannot be used are refused, saying why (${refused.messages.length} messages` +
     `${missing.length ? `; missing: ${missing.map(([n]) => n).join(', ')}: ${refused.messages.join(' | ')}` : ''})`);
   await page.evaluate(() => orv.messages.splice(0));
+  // A WAV becomes the voice tacvoc makes of it: half a second of 440 Hz at 22050 Hz, 16 bits.
+  const rate = 22050, n = rate / 2;
+  const wav = Buffer.alloc(44 + 2 * n);
+  wav.write('RIFF', 0, 'latin1');
+  wav.writeUInt32LE(36 + 2 * n, 4);
+  wav.write('WAVEfmt ', 8, 'latin1');
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(rate, 24);
+  wav.writeUInt32LE(2 * rate, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write('data', 36, 'latin1');
+  wav.writeUInt32LE(2 * n, 40);
+  for (let i = 0; i < n; ++i) wav.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 440 * i) / rate)), 44 + 2 * i);
+  fs.writeFileSync(path.join(work, 'BANG.wav'), wav);
+  execFileSync(path.join(args.native, 'tacvoc'), [path.join(work, 'BANG.wav'), path.join(work, 'BANG.VOC')], { stdio: 'ignore' });
+  const voice = await page.evaluate(async (b64) => {
+    const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], 'BANG.wav', { type: 'audio/wav' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    const deadline = performance.now() + 10000;
+    while (!orv.messages.length && performance.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    return { said: orv.messages[0], bytes: Array.from(orv.userFiles.files.get('BANG.VOC') ?? []) };
+  }, wav.toString('base64'));
+  check(Buffer.from(voice.bytes).equals(fs.readFileSync(path.join(work, 'BANG.VOC'))),
+    `a WAV dropped as BANG.wav is the voice tacvoc makes of it ("${voice.said}")`);
+  await page.evaluate(async () => {
+    await orv.userFiles.remove('BANG.VOC');
+    orv.messages.splice(0);
+  });
   const bytes = fs.readFileSync(png).toString('base64');
   await page.evaluate((b64) => {
     const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));

@@ -80,7 +80,7 @@ TEST(Script, BadLinesNameTheirLineNumber) {
         {"1 move 3 y", "line 1: 'move' needs integer DX DY, got '3' 'y'"},
         {"1 key", "line 1: 'key' needs a key name"},
         {"1 key Foo", "line 1: unknown key 'Foo'"},
-        {"1 hold \xe9", "line 1: unknown key '\xe9'"},
+        {"1 hold \xe9", "line 1: unknown key '\\xe9'"},
         {"1 key a b", "line 1: unexpected 'b' after 'key'"},
         {"1 joy 5 down", "line 1: joystick button must be 1..4, got '5'"},
         {"1 joy 0 down", "line 1: joystick button must be 1..4, got '0'"},

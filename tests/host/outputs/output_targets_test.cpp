@@ -416,9 +416,14 @@ TEST_F(OutputTargets, CtrlCAtTheTerminalFinishesAVideo) {
         Start("exec " + Show86("/SB --record " + video.string() + " >" +
                                (work / "out.txt").string() + " 2>" + (work / "err.txt").string()));
     ASSERT_GT(pid, 0);
+    // The video's temporary (".v.mkv.orv-tmp-PID-video") has frames in it.
     ASSERT_TRUE(WaitFor([&] {
         std::error_code ec;
-        return fs::file_size(video.string() + ".video.mkv.tmp", ec) > 20000 && !ec;
+        for (const auto& entry : fs::directory_iterator(work, ec))
+            if (entry.path().filename().string().ends_with("-video") &&
+                fs::file_size(entry.path(), ec) > 20000)
+                return true;
+        return false;
     }));
     kill(-pid, SIGINT); // to the whole job, as the terminal sends it
     ASSERT_EQ(Wait(pid), 130) << ReadAll(work / "err.txt");
@@ -427,8 +432,35 @@ TEST_F(OutputTargets, CtrlCAtTheTerminalFinishesAVideo) {
                  work / "probe.txt");
     EXPECT_NE(probe.out.find("codec_type=video"), std::string::npos) << probe.err;
     EXPECT_NE(probe.out.find("codec_type=audio"), std::string::npos) << probe.err;
-    EXPECT_FALSE(fs::exists(video.string() + ".video.mkv.tmp"));
-    EXPECT_FALSE(fs::exists(video.string() + ".audio.wav.tmp"));
+    for (const std::string& name : Files(work))
+        EXPECT_EQ(name.find(".orv-tmp-"), std::string::npos) << name;
+}
+
+// A disk that fills while a video is recorded (a 3 MB tmpfs of the test's own mount
+// namespace): ffmpeg ends, the run ends with one line that says so, exit 1, and nothing of the
+// recording is left; with no room at all the same, before a frame is encoded.
+TEST_F(OutputTargets, ADiskThatFillsEndsAVideoRecordingAndLeavesNothing) {
+    if (std::system("command -v ffprobe >/dev/null") != 0)
+        GTEST_SKIP() << "ffmpeg is not installed: nothing to record with";
+    if (std::system("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace for a small disk of the test's own here";
+    const fs::path disk = work / "disk";
+    fs::create_directories(disk);
+    for (const char* size : {"3m", "16k"}) {
+        SCOPED_TRACE(size);
+        const std::string inside =
+            "mount -t tmpfs -o size=" + std::string(size) + " tmpfs " + disk.string() + " && " +
+            Show86("/SB --frames 6000 --record " + (disk / "v.mp4").string()) +
+            " >/dev/null; echo exit $?; ls -A " + disk.string();
+        const RunResult r = RunShell("unshare -rm sh -c '" + inside + "'", work / "err.txt");
+        EXPECT_EQ(r.out.rfind("exit 1\n", 0), 0u) << r.out << r.err;
+        EXPECT_EQ(r.out, "exit 1\n") << "left on the disk: " << r.out;
+        EXPECT_NE(r.err.find("cannot record '" + (disk / "v.mp4").string() + "': ffmpeg ended: "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Broken pipe"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
