@@ -13,7 +13,8 @@
 // - the run stands still while the tab is hidden and goes on when it is shown again;
 // - a PNG dropped onto the page becomes the joke's title picture, as tacpng converts it, and a
 //   WAV the voice tacvoc makes; what cannot be used is refused with the reason;
-// - the run's script saved in the page replays natively;
+// - the run's script saved in the page replays natively; the mouse is captured, steered, clicked
+//   and freed as in the window;
 // - setup's TAC.CFG is kept across a reload, and the pack is not fetched again.
 //
 //   node tools/web/check-page.mjs [--native build] [--bundle build-web/bundle] [--only NAME]
@@ -411,6 +412,38 @@ async function aSavedScriptReplays(browser) {
     `the run's script saved in the page replays natively (frame 300 the same; ${lines.length} lines)`);
 }
 
+// The mouse as in the window: the first click captures it (Pointer Lock) and is not passed on,
+// the status line says how to free it; then motion is the mouse's, a quick click is held four
+// frames (the input feed's rule), and Ctrl+F10 frees it. What reached the machine is the saved
+// script.
+async function theMouseIsCapturedAsInTheWindow(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, 'seed=1&part=8&dos=/SB');
+  await page.click('#overlay');
+  await page.waitForFunction('orv.frame >= 30', { timeout: 30000, polling: 20 });
+  await page.mouse.click(400, 300);
+  await page.waitForFunction("document.pointerLockElement?.id === 'screen'", { timeout: 5000 });
+  const hint = await page.evaluate(() => document.getElementById('status').textContent);
+  await page.mouse.move(420, 310);
+  await new Promise((r) => setTimeout(r, 100));
+  await page.mouse.down();
+  await page.mouse.up();
+  await new Promise((r) => setTimeout(r, 200));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  await page.waitForFunction('document.pointerLockElement === null', { timeout: 5000 });
+  await page.click('#save-script');
+  await page.waitForFunction('orv.script', { timeout: 10000 });
+  const lines = (await page.evaluate(() => orv.script)).split('\n');
+  await context.close();
+  const down = lines.find((l) => / down$/.test(l)), up = lines.find((l) => / up$/.test(l));
+  const held = down && up ? Number(up.split(' ')[0]) - Number(down.split(' ')[0]) : 0;
+  check(hint.includes('mouse captured: Ctrl+F10') && lines.some((l) => / move 20 10$/.test(l)) &&
+    lines.filter((l) => / down$/.test(l)).length === 1 && held === 4,
+    `the mouse: captured by a click not passed on, its motion and a click held ${held} frames, freed by Ctrl+F10`);
+}
+
 async function tacCfgIsKeptAcrossAReload(browser) {
   extra.set('/test/setup.txt', Buffer.from('10 key Space\n40 type 2\n80 type 3\n120 type 4\n160 type 2\n'));
   const context = await browser.createBrowserContext();
@@ -433,6 +466,7 @@ const checks = {
   sound: soundIsTheNativeOne,
   drop: aDroppedPngIsTheTitlePicture,
   saved: aSavedScriptReplays,
+  mouse: theMouseIsCapturedAsInTheWindow,
   reload: tacCfgIsKeptAcrossAReload,
 };
 const { browser, close } = await launchChromium();
