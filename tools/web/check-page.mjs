@@ -423,6 +423,9 @@ async function theMouseIsCapturedAsInTheWindow(browser) {
   await page.waitForFunction('orv.frame >= 30', { timeout: 30000, polling: 20 });
   await page.mouse.click(400, 300);
   await page.waitForFunction("document.pointerLockElement?.id === 'screen'", { timeout: 5000 });
+  // The status line follows the capture with the next title update (the next frame drawn).
+  await page.waitForFunction("document.getElementById('status').textContent.includes('mouse captured')",
+    { timeout: 5000, polling: 20 }).catch(() => {});
   const hint = await page.evaluate(() => document.getElementById('status').textContent);
   await page.mouse.move(420, 310);
   await new Promise((r) => setTimeout(r, 100));
