@@ -73,6 +73,7 @@ if(ORV_BUILD_TESTS)
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/viewer_settings_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/frontends/web_pace_test.cpp
     ${ORV_HOST_COMMON_ROOT}/tests/host/user_dirs_test.cpp
+    ${ORV_HOST_COMMON_ROOT}/tests/host/run/pacer_test.cpp
   )
   target_compile_options(orv_host_common_tests PRIVATE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)

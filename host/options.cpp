@@ -282,10 +282,7 @@ struct Parser {
         return err;
     }
 
-    void SetScaling(Scaling mode) {
-        opts.scaling = mode;
-        opts.integerScale = mode == Scaling::Integer;
-    }
+    void SetScaling(Scaling mode) { opts.scaling = mode; }
 
     void SetFlag(Opt id) {
         switch (id) {
@@ -412,6 +409,9 @@ std::string WindowKeysHelp(Program kind) {
         if (kind == Program::Show86 || k.setup)
             text += "  " + std::string(k.keys) + std::string(18 - k.keys.size(), ' ') +
                     std::string(k.effect) + "\n";
+    if (kind == Program::Show86)
+        text += "A game controller's left stick moves the mouse; its buttons A, B, X, Y are the\n"
+                "joystick's buttons 1 to 4.\n";
     return text;
 }
 
@@ -479,7 +479,10 @@ std::string HostUsage(std::string_view program, Program kind) {
             "and renamed when complete; a pipe or a device is written into, never replaced;\n"
             "'-' is stdout. An output that fails during the run ends it (exit 1), the others\n"
             "finished. SIGINT, SIGTERM and SIGHUP end a run as --frames does, every output\n"
-            "finished (exit 130, 143, 129); a second one ends it at once.\n";
+            "finished (exit 130, 143, 129); a second one ends it at once. Headless, with\n"
+            "neither --frames nor --script, nothing else ends it but the demo's own end. The\n"
+            "window's sound goes to the system's sound server (PulseAudio, PipeWire): without\n"
+            "one it is silent, and its title bar says so.\n";
     text += "Headless, when the program ends its last screen stays on for 3 more seconds (frames\n"
             "and silence) in --record, --wav and --frame-log; --shot of a later frame shows it.\n";
     text += "Frame N is one picture for every option: the last of --frames N, the --shot N and\n"

@@ -55,7 +55,6 @@ struct HostOptions {
     std::optional<std::string> saveScript; // --save-script FILE (window)
     std::optional<int> audioBuffer;        // --audio-buffer N, sound device buffer in frames
     std::optional<Scaling> scaling;        // --scaling MODE (--integer-scale: integer)
-    bool integerScale = false;             // scaling is Integer: the window's old reading of it
     bool crt = false;                      // --crt
     std::optional<int> display;            // --display N, 0..kDisplayLast
     bool noSettings = false;               // --no-settings
@@ -111,13 +110,18 @@ inline constexpr WindowKey kWindowKeys[] = {
     {"click", "capture the mouse: it steers the UFO (that click is not passed on)", false},
     {"Ctrl+F10", "release the mouse (a middle click or leaving the window too)", false},
     {"Pause", "pause time, sound and picture; Pause again goes on", true},
+    {"F5", "scaling: sharp, integer, nearest in turn", true},
+    {"F6", "the CRT look (scan lines, glow) on / off", true},
+    {"F7", "while paused: on by one frame", true},
+    {"F8 (held)", "fast forward: time at up to 8 times its pace, the sound off", false},
     {"F9", "sound off / on", false},
     {"F10, F11", "sound quieter, louder", false},
-    {"F12", "screenshot (4:3 PNG) into the screenshots folder", true},
-    {"Alt+Enter", "fullscreen / window", true},
+    {"F12", "screenshot of the picture as shown (4:3 PNG) into the screenshots folder", true},
+    {"Alt+Enter", "fullscreen on the window's display / window", true},
 };
 
-// "Keys in the window:" and one line per key of `kind`'s.
+// "Keys in the window:" and one line per key of `kind`'s; for show86, what a game controller
+// does.
 std::string WindowKeysHelp(Program kind = Program::Show86);
 
 // Where the programs' settings and the window's screenshots go, as found for this user; for

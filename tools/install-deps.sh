@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, those that are missing only, and
 # what the web build needs (tools/install-web-deps.sh). Uses sudo only when not run as root.
+# The window tests start their own X servers (Xvfb; Xorg with its dummy driver and xrandr for
+# two monitors) and a window manager (openbox).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
@@ -9,6 +11,7 @@ packages=(
   fonts-dejavu-core console-setup-linux espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg time
   xvfb x11-apps x11-utils xdotool sox pulseaudio
+  openbox xserver-xorg-video-dummy x11-xserver-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh" "$root/build"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display here; record the demo headless instead: build/show86 --headless /SB --frames 4200 --record frames/ --wav demo.wav"
+  echo "No display here; record the demo headless instead: build/show86 --headless /SB --script build/tour.txt --record demo.mp4"
   echo "(build/show86 shows its text screens in this terminal; build/setup asks here)"
   exit 1
 fi

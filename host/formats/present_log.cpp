@@ -40,7 +40,7 @@ bool ParsePresentLog(std::istream& in, PresentLog* log, std::string* error) {
         int shown = 0;
         f >> r.frame >> r.dueUs >> r.startUs >> r.endUs >> shown >> r.queuedBeforeBlock >>
             r.soundBehind;
-        if (!f || shown < 0 || shown > 3) {
+        if (!f || shown < 0 || shown > static_cast<int>(Shown::FastForward)) {
             *error = "line " + std::to_string(number) + ": not a frame line";
             return false;
         }

@@ -7,8 +7,9 @@
 //
 // Times are microseconds of the steady clock: when the frame was due, when its present began and
 // ended. SHOWN: 0 skipped as late, 1 presented, 2 unchanged (not drawn again), 3 the window not
-// visible. QUEUED: stereo frames in the sound device's queue before this frame's block was added;
-// BEHIND: how far the device's playing is behind the start of this frame's sound, in frames.
+// visible, 4 passed over in fast forward (which shows a picture a frame of wall time). QUEUED:
+// stereo frames in the sound device's queue before this frame's block was added; BEHIND: how
+// far the device's playing is behind the start of this frame's sound, in frames.
 #pragma once
 
 #include "host/host_build.h"
@@ -21,7 +22,7 @@
 
 namespace host {
 
-enum class Shown : int { Late = 0, Presented = 1, Unchanged = 2, NotVisible = 3 };
+enum class Shown : int { Late = 0, Presented = 1, Unchanged = 2, NotVisible = 3, FastForward = 4 };
 
 struct PresentRecord {
     uint64_t frame = 0;

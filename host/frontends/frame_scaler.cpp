@@ -1,7 +1,6 @@
 #include "host/frontends/frame_scaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace host {
@@ -93,6 +92,15 @@ void Pick(const uint32_t* __restrict from, const uint16_t* __restrict picks,
           uint32_t* __restrict out, int width) {
     for (int x = 0; x < width; ++x)
         out[x] = from[picks[x]];
+}
+
+// The same when every pixel is simply `times` columns wide (a frame of 640 dots in 1280 or
+// 1920 columns), without looking the pixels up.
+template <int times>
+void Widen(const uint32_t* __restrict from, uint32_t* __restrict out, int width) {
+    for (int x = 0; x < width; ++x)
+        for (int i = 0; i < times; ++i)
+            out[times * x + i] = from[x];
 }
 
 // A destination row from one or two scaled lines, byte by byte (the top bytes are 0 and stay
@@ -194,6 +202,7 @@ void FrameScaler::Prepare(Scaling scaling, bool withCrt, int sourceWidth, int so
     picks.resize(columns.size());
     edgeShares.assign(empty ? 0 : 4 * static_cast<size_t>(srcW), 0);
     blends = false;
+    widens = srcW > 0 && (dstW == 2 * srcW || dstW == 3 * srcW) ? dstW / srcW : 0;
     for (size_t x = 0; x < columns.size(); ++x) {
         const Tap& t = columns[x];
         picks[x] = static_cast<uint16_t>(t.weight == 0 ? t.index : srcW + t.index);
@@ -214,9 +223,11 @@ void FrameScaler::Prepare(Scaling scaling, bool withCrt, int sourceWidth, int so
     lines.assign(empty ? 0 : 2 * static_cast<size_t>(dstW), 0);
 }
 
-void FrameScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) {
+FrameScaler::RowSpan FrameScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch,
+                                        int firstLine, int lastLine) {
+    RowSpan drawn;
     if (rows.empty())
-        return;
+        return drawn;
     int held[2] = {-1, -1};
     // Source line i scaled across, in the slot of its parity: a row mixes lines i and i + 1,
     // which never share one, and rows go down the frame, so each line is scaled once. Across,
@@ -235,7 +246,12 @@ void FrameScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) {
             if (blends)
                 EdgeBlends(reinterpret_cast<const uint8_t*>(across.data()), edgeShares.data(),
                            reinterpret_cast<uint8_t*>(across.data() + srcW), srcW);
-            Pick(across.data(), picks.data(), slot, dstW);
+            if (widens == 2)
+                Widen<2>(across.data(), slot, srcW);
+            else if (widens == 3)
+                Widen<3>(across.data(), slot, srcW);
+            else
+                Pick(across.data(), picks.data(), slot, dstW);
             held[i & 1] = i;
         }
         return slot;
@@ -244,6 +260,10 @@ void FrameScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) {
     const int bytes = dstW * static_cast<int>(sizeof(uint32_t));
     for (int y = 0; y < dstH; ++y, out += dstPitch) {
         const RowMix& r = rows[static_cast<size_t>(y)];
+        if (r.index > lastLine || r.index + (r.next != 0 ? 1 : 0) < firstLine)
+            continue; // shows none of the lines asked for
+        drawn.first = drawn.last < 0 ? y : drawn.first;
+        drawn.last = y;
         const uint32_t* a = line(r.index);
         if (r.next != 0)
             MixRow(reinterpret_cast<const uint8_t*>(a),
@@ -256,6 +276,7 @@ void FrameScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) {
         else
             DimRow(reinterpret_cast<const uint8_t*>(a), out, bytes, r.first);
     }
+    return drawn;
 }
 
 namespace {
@@ -290,79 +311,6 @@ GpuLook GpuLookFor(Scaling mode, bool crt, int frameWidth, int frameHeight, cons
             look.scanlines[y] = static_cast<uint8_t>(std::min(255, (gains[y] * 255 + 128) >> 8));
     }
     return look;
-}
-
-PictureRect FitWholeNumbers(int frameWidth, int frameHeight, int width, int height) {
-    const int maxX = std::max(1, width / std::max(1, frameWidth));
-    const int maxY = std::max(1, height / std::max(1, frameHeight));
-    const double kShape = std::log(4.0 / 3.0);
-    int bestX = 1, bestY = 1;
-    double bestError = 1e9;
-    long bestArea = -1;
-    bool bestWithin = false;
-    for (int sy = 1; sy <= maxY; ++sy)
-        for (int sx = 1; sx <= maxX; ++sx) {
-            const double error = std::abs(
-                std::log(static_cast<double>(frameWidth * sx) / (frameHeight * sy)) - kShape);
-            const bool within = error <= std::log(1.25);
-            const long area = static_cast<long>(frameWidth * sx) * (frameHeight * sy);
-            const bool better =
-                within ? (!bestWithin || area > bestArea)
-                       : (!bestWithin && (error < bestError - 1e-9 ||
-                                          (error < bestError + 1e-9 && area > bestArea)));
-            if (better) {
-                bestX = sx;
-                bestY = sy;
-                bestError = error;
-                bestArea = area;
-                bestWithin = within;
-            }
-        }
-    PictureRect rect{0, 0, frameWidth * bestX, frameHeight * bestY};
-    rect.x = (width - rect.w) / 2;
-    rect.y = (height - rect.h) / 2;
-    return rect;
-}
-
-void NearestScaler::Prepare(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
-    if (sourceWidth == srcW && sourceHeight == srcH && destWidth == dstW && destHeight == dstH)
-        return;
-    srcW = sourceWidth;
-    srcH = sourceHeight;
-    dstW = destWidth;
-    dstH = destHeight;
-    factorX = dstW % srcW == 0 ? dstW / srcW : 0;
-    // The centre of each destination pixel picks the source pixel it falls in.
-    columns.resize(static_cast<size_t>(dstW));
-    for (int x = 0; x < dstW; ++x)
-        columns[x] = static_cast<uint16_t>((2 * x + 1) * srcW / (2 * dstW));
-    rows.resize(static_cast<size_t>(dstH));
-    for (int y = 0; y < dstH; ++y)
-        rows[y] = static_cast<uint16_t>((2 * y + 1) * srcH / (2 * dstH));
-}
-
-void NearestScaler::Scale(const uint32_t* src, uint32_t* dst, int dstPitch) const {
-    auto* out = reinterpret_cast<uint8_t*>(dst);
-    for (int y = 0; y < dstH; ++y, out += dstPitch) {
-        auto* row = reinterpret_cast<uint32_t*>(out);
-        if (y > 0 && rows[y] == rows[y - 1]) {
-            std::memcpy(row, out - dstPitch, static_cast<size_t>(dstW) * sizeof(uint32_t));
-            continue;
-        }
-        const uint32_t* in = src + static_cast<size_t>(rows[y]) * srcW;
-        if (factorX == 1) {
-            std::memcpy(row, in, static_cast<size_t>(dstW) * sizeof(uint32_t));
-        } else if (factorX == 2) {
-            for (int x = 0; x < srcW; ++x)
-                row[2 * x] = row[2 * x + 1] = in[x];
-        } else if (factorX > 2) {
-            for (int x = 0; x < srcW; ++x)
-                std::fill_n(row + x * factorX, factorX, in[x]);
-        } else {
-            for (int x = 0; x < dstW; ++x)
-                row[x] = in[columns[x]];
-        }
-    }
 }
 
 } // namespace host

@@ -15,6 +15,7 @@
 #include "host/host_build.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,6 @@ PictureRect FitWholeLines(int frameHeight, int width, int height);
 
 // The picture's rectangle in a width x height window for `mode`.
 PictureRect PictureRectFor(Scaling mode, int frameHeight, int width, int height);
-
-// The old --integer-scale: the frame enlarged by whole numbers (sx, sy), centred in width x
-// height. Of the factors that fit, the largest picture whose shape is within a quarter of 4:3;
-// when none is, the one nearest to 4:3. At least 1 x 1, even in a window too small for it.
-// The window draws with it until it takes PictureRectFor.
-PictureRect FitWholeNumbers(int frameWidth, int frameHeight, int width, int height);
 
 // The brightness of each screen row of a picture `height` rows tall showing `lines` display
 // lines under --crt, out of 256: the beam lights the upper half of its line fully and the gap
@@ -86,16 +81,25 @@ struct FrameScaler {
     std::vector<uint16_t> picks;
     std::vector<uint8_t> edgeShares; // for each byte of a source line: the next pixel's share
     bool blends = false;             // some column mixes two source pixels
-    std::vector<RowMix> rows;        // one a destination row
-    std::vector<uint32_t> across;    // a source line and its edge mixes, side by side
-    std::vector<uint32_t> lines;     // two source lines scaled across, by the line's parity
+    int widens = 0;           // 2 or 3 when each column shows pixel x / 2 or x / 3: picked faster
+    std::vector<RowMix> rows; // one a destination row
+    std::vector<uint32_t> across; // a source line and its edge mixes, side by side
+    std::vector<uint32_t> lines;  // two source lines scaled across, by the line's parity
+
+    // Destination rows first..last; none when last < first.
+    struct RowSpan {
+        int first = 0, last = -1;
+    };
 
     // Builds the weights; nothing when the arguments are those of the last call.
     void Prepare(Scaling scaling, bool withCrt, int sourceWidth, int sourceHeight, int destWidth,
                  int destHeight);
-    // Scales src (srcW pixels a row) into dst, whose rows are dstPitch bytes apart. Makes no
+    // Scales src (srcW pixels a row) into dst, whose rows are dstPitch bytes apart: the rows
+    // that show any of the source lines firstLine..lastLine (all of them by default), each row
+    // as a whole picture would have it, and no other; returns the rows it drew. Makes no
     // allocation.
-    void Scale(const uint32_t* src, uint32_t* dst, int dstPitch);
+    RowSpan Scale(const uint32_t* src, uint32_t* dst, int dstPitch, int firstLine = 0,
+                  int lastLine = std::numeric_limits<int>::max());
 };
 
 // What the GPU path needs for the same picture as FrameScaler's.
@@ -117,20 +121,5 @@ struct GpuLook {
 // maxTextureWidth/Height: the renderer's limits (0: none); the prescale is cut to fit them.
 GpuLook GpuLookFor(Scaling mode, bool crt, int frameWidth, int frameHeight, const PictureRect& rect,
                    int maxTextureWidth, int maxTextureHeight);
-
-// The old nearest-neighbour scaler of the window (FrameScaler with Scaling::Nearest draws the
-// same picture); the window uses it until it takes FrameScaler.
-struct NearestScaler {
-    int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
-    int factorX = 0;               // dstW / srcW when that is whole, else 0
-    std::vector<uint16_t> columns; // the source column of every destination column
-    std::vector<uint16_t> rows;    // the source row of every destination row
-
-    // Builds the maps; cheap when the sizes are those of the last call.
-    void Prepare(int sourceWidth, int sourceHeight, int destWidth, int destHeight);
-    // Scales src (srcW pixels a row) into dst, whose rows are dstPitch bytes apart. A
-    // destination row that repeats the source row of the row above is a copy of that row.
-    void Scale(const uint32_t* src, uint32_t* dst, int dstPitch) const;
-};
 
 } // namespace host

@@ -197,6 +197,11 @@ int HostMain(int argc, char** argv, const char* programName,
         std::cerr << programName << ": " << error << '\n';
         return failure;
     }
+    if (run.frontEnd == FrontEndKind::None && !run.options.frames && !run.options.script)
+        std::cerr << programName
+                  << ": headless with neither --frames nor --script, the run ends "
+                     "only when the program does or on Ctrl+C; --frames N ends it after frame N, "
+                     "--script FILE gives it input and an end\n";
     RunLoop loop(programName, feed, outputs.list, frontEnd.get());
     loop.SetConsole(console);
     loop.EndAfter(run.options.frames);

@@ -14,13 +14,20 @@ Pacer::Clock::time_point Pacer::Due(uint64_t number) {
         start_ = now;
         startFrame_ = number;
     }
-    const auto due = start_ + static_cast<int64_t>(number - startFrame_) * kFrame;
+    const auto due = start_ + static_cast<int64_t>(number - startFrame_) * kFrame / rate_;
     if (now - due > kMaxLag) {
         start_ = now;
         startFrame_ = number;
         return now;
     }
     return due;
+}
+
+void Pacer::SetRate(int rate) {
+    rate = std::clamp(rate, 1, kFastestRate);
+    if (rate != rate_)
+        paced_ = false;
+    rate_ = rate;
 }
 
 // The margin follows the 95th percentile of how late the wakes were (up by 19 us after a late

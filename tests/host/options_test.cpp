@@ -140,31 +140,29 @@ TEST(HostOptions, ShortHelpAndWindowOptions) {
                                   "--frame-log f.txt"));
     EXPECT_EQ(o.saveScript, "s.txt");
     EXPECT_EQ(o.audioBuffer, 256);
-    EXPECT_TRUE(o.integerScale);
+    EXPECT_EQ(o.scaling, Scaling::Integer);
     EXPECT_EQ(o.frameLog, "f.txt");
     EXPECT_EQ(ParseHostOptions("show86", {"--audio-buffer", "32"}).error,
               "show86: option '--audio-buffer' needs a number of frames from 64 to 8192, got '32'");
-    // The usage ends with the window's keys, each named once.
+    // The usage ends with the window's keys, each named once, and what a game controller does.
     const std::string usage = HostUsage("show86");
     for (const WindowKey& k : kWindowKeys)
         EXPECT_NE(usage.find("  " + std::string(k.keys) + " "), std::string::npos) << k.keys;
+    EXPECT_NE(usage.find("game controller"), std::string::npos);
 }
 
 // The viewer's options: --integer-scale is --scaling integer, and whichever comes last wins.
 TEST(HostOptions, ScalingCrtDisplayAndSettings) {
     HostOptions o = ParseOk(Words("--scaling nearest --crt --display 1 --no-settings"));
     EXPECT_EQ(o.scaling, Scaling::Nearest);
-    EXPECT_FALSE(o.integerScale);
     EXPECT_TRUE(o.crt);
     EXPECT_EQ(o.display, 1);
     EXPECT_TRUE(o.noSettings);
     o = ParseOk({"--integer-scale"});
     EXPECT_EQ(o.scaling, Scaling::Integer);
-    EXPECT_TRUE(o.integerScale);
     EXPECT_EQ(ParseOk({"--scaling=integer"}), o);
     o = ParseOk({"--integer-scale", "--scaling", "sharp"});
     EXPECT_EQ(o.scaling, Scaling::Sharp);
-    EXPECT_FALSE(o.integerScale);
     EXPECT_EQ(ParseOk({}).scaling, std::nullopt);
     EXPECT_EQ(ParseOk({"--display", "63"}).display, 63);
     EXPECT_EQ(ParseHostOptions("show86", {"--scaling", "smooth"}).error,

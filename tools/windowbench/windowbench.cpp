@@ -10,6 +10,9 @@
 //   orv_windowbench [--show86 PATH] [--scenario menu|bobs] [--seconds N] [--scale N]
 //                   [--screen WxH] [-- more show86 arguments]
 //
+// show86 runs with --no-settings (its defaults: sharp scaling, no CRT look), the look of the
+// picture given after "--" (-- --scaling integer --crt).
+//
 // The renderer SDL would use is chosen as the window does; SDL_RENDER_DRIVER in the
 // environment forces one (SDL_RENDER_DRIVER=software, =opengl) for comparison. The sound goes
 // to a PulseAudio server of the bench's own with a null sink, which takes the sound at the true
@@ -179,8 +182,10 @@ std::optional<Scenario> ChooseScenario(const Settings& s, const fs::path& log) {
         return std::nullopt;
     }
     run.to = run.from + static_cast<long long>(s.seconds * 70.086);
-    run.args.insert(run.args.end(), {"--scale", std::to_string(s.scale), "--frames",
-                                     std::to_string(run.to), "--present-log", log.string()});
+    // The viewer's own settings file would change what is measured: none is read.
+    run.args.insert(run.args.end(),
+                    {"--no-settings", "--scale", std::to_string(s.scale), "--frames",
+                     std::to_string(run.to), "--present-log", log.string()});
     run.args.insert(run.args.end(), s.extra.begin(), s.extra.end());
     return run;
 }

@@ -53,24 +53,6 @@ TEST(FrameScaler, PictureRectangles) {
     EXPECT_EQ(FitWholeLines(400, 1000, 600), (PictureRect{233, 100, 533, 400}));
 }
 
-// The old --integer-scale rectangle, which the window draws until it takes PictureRectFor.
-TEST(FrameScaler, OldWholeNumberRectangles) {
-    struct Case {
-        int fw, fh, w, h;
-        PictureRect want;
-    };
-    const Case cases[] = {
-        {640, 400, 1280, 960, {0, 80, 1280, 800}},    // 2x2: 16:10, within a quarter of 4:3
-        {640, 400, 1920, 1440, {0, 120, 1920, 1200}}, // 3x3
-        {720, 400, 1280, 960, {280, 280, 720, 400}},  // text: only 1x1 fits, nearest shape
-        {720, 400, 1440, 1200, {0, 0, 1440, 1200}},   // 2x3: 1.2
-        {640, 400, 500, 300, {-70, -50, 640, 400}},   // too small: 1x1, cut
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FitWholeNumbers(c.fw, c.fh, c.w, c.h), c.want)
-            << c.fw << "x" << c.fh << " in " << c.w << "x" << c.h;
-}
-
 // The light of each source pixel alone in the picture, in screen pixels, and how many screen
 // pixels it only partly lights: one source line (or column) of `source` lit in turn, scaled to
 // `size`.
@@ -145,31 +127,66 @@ TEST(FrameScaler, SourcePixelsAllTheSameSize) {
             }
 }
 
-// Nearest is the old scaler's picture: every destination pixel takes the source pixel its
-// centre falls in, at whole and at uneven factors, through a pitch wider than the picture.
+// Nearest: every destination pixel takes the source pixel its centre falls in, at whole and at
+// uneven factors, through a pitch wider than the picture.
 TEST(FrameScaler, NearestNeighbourByMaps) {
     const int sw = 8, sh = 5;
     std::vector<uint32_t> src(sw * sh);
     std::iota(src.begin(), src.end(), 0xFF000001u);
     for (const auto& [dw, dh] : {std::pair{8, 5}, {16, 10}, {24, 12}, {13, 7}, {5, 3}}) {
-        NearestScaler old;
-        old.Prepare(sw, sh, dw, dh);
         FrameScaler s;
         s.Prepare(Scaling::Nearest, false, sw, sh, dw, dh);
         const int pitch = (dw + 3) * 4;
-        std::vector<uint32_t> oldOut((dw + 3) * dh, 0xDEAD), out((dw + 3) * dh, 0xDEAD);
-        old.Scale(src.data(), oldOut.data(), pitch);
+        std::vector<uint32_t> out((dw + 3) * dh, 0xDEAD);
         s.Scale(src.data(), out.data(), pitch);
         for (int y = 0; y < dh; ++y) {
             for (int x = 0; x < dw; ++x) {
                 const int sx = (2 * x + 1) * sw / (2 * dw), sy = (2 * y + 1) * sh / (2 * dh);
-                ASSERT_EQ(oldOut[y * (dw + 3) + x], src[sy * sw + sx]) << dw << "x" << dh;
                 ASSERT_EQ(out[y * (dw + 3) + x], src[sy * sw + sx] & 0xFFFFFF) << dw << "x" << dh;
             }
-            EXPECT_EQ(oldOut[y * (dw + 3) + dw], 0xDEADu) << "wrote past the row";
             EXPECT_EQ(out[y * (dw + 3) + dw], 0xDEADu) << "wrote past the row";
         }
     }
+}
+
+// Only the rows that show the lines asked for are drawn, each as in the whole picture: a frame
+// whose lines a..b changed, scaled for those lines over the old frame's picture, gives the new
+// frame's whole picture, and the rows said to be drawn are the first and the last that differ.
+TEST(FrameScaler, DrawsOnlyTheRowsOfTheLinesAskedFor) {
+    std::vector<uint32_t> before(640 * 400), after;
+    for (size_t i = 0; i < before.size(); ++i)
+        before[i] = 0xFF000000u | static_cast<uint32_t>((i % 640) * 7 + (i / 640) * 13) * 0x10101u;
+    for (Scaling mode : kModes)
+        for (bool crt : {false, true})
+            for (const auto& [width, height] : {std::pair{1280, 960}, {1000, 600}, {500, 375}})
+                for (const auto& [a, b] : {std::pair{0, 0}, {17, 93}, {398, 399}}) {
+                    const PictureRect r = PictureRectFor(mode, 400, width, height);
+                    const std::string where = std::string(ScalingName(mode)) +
+                                              (crt ? " crt " : " ") + std::to_string(r.w) + "x" +
+                                              std::to_string(r.h) + " lines " + std::to_string(a) +
+                                              ".." + std::to_string(b);
+                    after = before;
+                    for (size_t i = static_cast<size_t>(a) * 640; i < (b + 1) * 640u; ++i)
+                        after[i] ^= 0xFFFFFF;
+                    FrameScaler s;
+                    s.Prepare(mode, crt, 640, 400, r.w, r.h);
+                    std::vector<uint32_t> old(static_cast<size_t>(r.w) * r.h), whole(old.size());
+                    s.Scale(before.data(), old.data(), r.w * 4);
+                    s.Scale(after.data(), whole.data(), r.w * 4);
+                    std::vector<uint32_t> part = old;
+                    const FrameScaler::RowSpan drawn =
+                        s.Scale(after.data(), part.data(), r.w * 4, a, b);
+                    EXPECT_TRUE(part == whole) << where;
+                    int first = -1, last = -1;
+                    for (int y = 0; y < r.h; ++y)
+                        if (!std::equal(old.begin() + y * r.w, old.begin() + (y + 1) * r.w,
+                                        whole.begin() + y * r.w)) {
+                            first = first < 0 ? y : first;
+                            last = y;
+                        }
+                    EXPECT_EQ(drawn.first, first) << where;
+                    EXPECT_EQ(drawn.last, last) << where;
+                }
 }
 
 // --crt on a flat picture: the brightness of each screen row. From two rows a display line up,

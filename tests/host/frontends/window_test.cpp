@@ -1,10 +1,14 @@
-// The window host in a real window: an X server of its own (Xvfb, on the display it picks),
+// The window host in a real window: an X server of its own (Xvfb, on the display it picks; Xorg's
+// dummy driver for two monitors), a window manager of its own where one is needed (openbox),
 // SDL's X11 video driver and a silent audio driver. The window shows the headless host's frames for
-// the same input, keeps a 4:3 picture when the window is resized, answers the viewer's keys (driven
-// by xdotool), and saves the input of a watched run so that the headless host repeats it.
+// the same input, draws each scaling as it should at any size, answers the viewer's keys (driven
+// by xdotool), keeps the viewer's settings from one run to the next, goes fullscreen on the
+// display it is on, and saves the input of a watched run so that the headless host repeats it,
+// fast forward and single frames included.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -22,13 +26,16 @@
 #include <sys/stat.h>
 
 #include "host/formats/png_writer.h"
+#include "host/frontends/frame_scaler.h"
 #include "tools/servers/servers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using host::Scaling;
 using servers::Have;
+using servers::WindowManager;
 using servers::XServer;
 
 // The root window of the X server as 0xRRGGBB pixels, through xwd's ZPixmap dump.
@@ -79,6 +86,22 @@ fs::path WhiteTitlePack(const fs::path& work) {
     std::vector<char> title(64769, 0);
     for (int i = 0; i < 768; ++i)
         title[1 + i] = 63;
+    std::ofstream(pack / "Title.TAC", std::ios::binary)
+        .write(title.data(), static_cast<std::streamsize>(title.size()));
+    return pack;
+}
+
+// A content pack whose title picture is a checkerboard of white and black mode 13h pixels, so
+// that the size of every one of them can be measured on the screen while the title is held.
+fs::path CheckerTitlePack(const fs::path& work) {
+    fs::path pack = work / "data";
+    fs::copy(ORV_DATA_DIR, pack, fs::copy_options::recursive);
+    std::vector<char> title(64769, 0);
+    for (int i = 3; i < 6; ++i)
+        title[1 + i] = 63; // colour 1 white, colour 0 black
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            title[769 + y * 320 + x] = static_cast<char>((x + y) & 1);
     std::ofstream(pack / "Title.TAC", std::ios::binary)
         .write(title.data(), static_cast<std::streamsize>(title.size()));
     return pack;
@@ -246,6 +269,104 @@ struct Viewer {
     }
 };
 
+// Where a window is and how large, as xdotool sees it: on the root, without decorations.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry WindowGeometry(const Viewer& viewer) {
+    Geometry g;
+    std::istringstream lines(viewer.Run("getwindowgeometry --shell " + viewer.window));
+    for (std::string line; std::getline(lines, line);) {
+        const int value = std::atoi(line.c_str() + line.find('=') + 1);
+        if (line.rfind("X=", 0) == 0)
+            g.x = value;
+        else if (line.rfind("Y=", 0) == 0)
+            g.y = value;
+        else if (line.rfind("WIDTH=", 0) == 0)
+            g.width = value;
+        else if (line.rfind("HEIGHT=", 0) == 0)
+            g.height = value;
+    }
+    return g;
+}
+
+// The checkerboard title as the window shows it: the picture's rectangle in the window (its
+// lit pixels), and, in a few lines and columns of it, the light of each white pixel of mode 13h
+// across and down, in screen pixels (each screen pixel counts by its brightness), the rows of
+// each white pixel down those columns that are fully lit, and whether any row of it is lit only
+// partly.
+struct Checker {
+    int x = 0, y = 0, w = 0, h = 0; // relative to the window
+    std::vector<double> widths, heights;
+    std::vector<int> fullRows;
+    bool partRows = false;
+    // The columns through the middle of pixels of mode 13h, their brightness row by row (0..1).
+    std::vector<std::vector<double>> columns;
+};
+double Light(uint32_t p) { return ((p >> 8) & 0xFF) / 255.0; }
+bool MeasureChecker(const std::string& display, const Geometry& g, Checker& m) {
+    std::vector<uint32_t> screen;
+    int sw = 0, sh = 0;
+    if (!Screenshot(display, screen, sw, sh) || g.x < 0 || g.y < 0 || g.x + g.width > sw ||
+        g.y + g.height > sh)
+        return false;
+    auto at = [&](int x, int y) { return screen[static_cast<size_t>(g.y + y) * sw + g.x + x]; };
+    int x0 = g.width, y0 = g.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (Light(at(x, y)) > 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return false;
+    m = Checker{x0, y0, x1 - x0 + 1, y1 - y0 + 1, {}, {}, {}, false, {}};
+    // The light of each white run along a line of screen pixels.
+    auto runs = [](const std::vector<double>& line, std::vector<double>& out) {
+        double sum = 0;
+        for (const double l : line) {
+            if (l > 0)
+                sum += l;
+            else if (sum > 0) {
+                out.push_back(sum);
+                sum = 0;
+            }
+        }
+        if (sum > 0)
+            out.push_back(sum);
+    };
+    for (const int line : {21, 100, 179}) { // rows through the middle of lines of mode 13h
+        const int y = y0 + (2 * line + 1) * m.h / 400;
+        std::vector<double> row;
+        for (int x = x0; x <= x1; ++x)
+            row.push_back(Light(at(x, y)));
+        runs(row, m.widths);
+    }
+    for (const int dot : {41, 160, 279}) { // columns through the middle of pixels of mode 13h
+        const int x = x0 + (2 * dot + 1) * m.w / 640;
+        std::vector<double> column;
+        for (int y = y0; y <= y1; ++y)
+            column.push_back(Light(at(x, y)));
+        runs(column, m.heights);
+        int full = 0;
+        for (const double l : column) {
+            m.partRows = m.partRows || (l > 0 && l < 1);
+            if (l == 1)
+                ++full;
+            else if (full > 0) {
+                m.fullRows.push_back(full);
+                full = 0;
+            }
+        }
+        if (full > 0)
+            m.fullRows.push_back(full);
+        m.columns.push_back(column);
+    }
+    return true;
+}
+
 // Stereo 16-bit frames of the device output that SDL's disk driver wrote, from `from` on.
 int MaxLevel(const std::string& raw, size_t fromFrame, size_t toFrame) {
     int level = 0;
@@ -262,7 +383,7 @@ protected:
         if (!Have("Xvfb") || !Have("xwd") || !Have("xdotool"))
             GTEST_SKIP()
                 << "Xvfb, xwd or xdotool is not installed: no X server to open a window on";
-        if (!x.Start())
+        if (!x.Start(Screen()))
             GTEST_SKIP() << "Xvfb could not start here";
         work = fs::temp_directory_path() /
                ("orv-window-" + std::to_string(getpid()) + "-" +
@@ -277,6 +398,15 @@ protected:
         std::ofstream(work / "lsan.supp") << "leak:libdbus-1.so\n";
     }
     void TearDown() override { fs::remove_all(work); }
+    // The X server's one screen.
+    virtual std::string Screen() const { return "1280x960x24"; }
+    // A window manager of the test's own on the X server, or the reason there is none.
+    std::string StartWindowManager() {
+        if (!wm.Start(x.display, work / "home"))
+            return "openbox (the window manager these tests start) is not installed or did not "
+                   "start";
+        return {};
+    }
     // The environment of a window run: this X server, a home of its own, the device output
     // into a file.
     std::string Env() const {
@@ -288,6 +418,7 @@ protected:
                " LSAN_OPTIONS=suppressions=" + (work / "lsan.supp").string() + " ";
     }
     XServer x;
+    WindowManager wm;
     fs::path work;
     Viewer viewer;
 };
@@ -374,12 +505,15 @@ TEST_F(Window, TheViewersKeysDoWhatTheTitleBarSays) {
     // (Alt+Enter asks the window manager for fullscreen; a bare X server has none to grant it,
     // so it is not looked at here.)
 
-    // SIGTERM ends the run as --frames does, every output finished, with 128 + its number.
+    // SIGTERM ends the run as --frames does, every output finished, with 128 + its number, a
+    // paused run too.
+    viewer.Key("Pause");
+    ASSERT_TRUE(viewer.TitleSays("paused")) << viewer.Title();
     EXPECT_EQ(show.Stop(), 143) << ReadFile(work / "stderr.txt");
 }
 
-// --integer-scale: the white title picture (640x400) shown 1x1 in a 640x480 window, with black
-// bars above and below, instead of stretched to 4:3.
+// --integer-scale: the white title picture (400 lines) shown a row a line in a 640x480 window,
+// 4:3 (533x400) with black borders all round, instead of stretched to the window.
 TEST_F(Window, IntegerScaleKeepsWholeNumbers) {
     const std::string pack = WhiteTitlePack(work).string();
     LiveLog log(work / "f.log");
@@ -404,7 +538,7 @@ TEST_F(Window, IntegerScaleKeepsWholeNumbers) {
         return x1 - x0 > 300 && y1 - y0 > 200;
     };
     ASSERT_TRUE(WaitFor(white, 30)) << "no white picture on the screen";
-    EXPECT_EQ(x1 - x0 + 1, 640);
+    EXPECT_EQ(x1 - x0 + 1, 533);
     EXPECT_EQ(y1 - y0 + 1, 400);
     // The title picture held is not drawn again frame after frame.
     show.Stop();
@@ -507,7 +641,9 @@ TEST(WindowHost, ShowsTheHeadlessFramesAndKeeps43WhenResized) {
     // The window runs at 70 frames a second of wall time; resize it while the title is held,
     // look at the screen, and take the window's own frame white + 100.
     const int shotFrame = white + 100;
-    const std::string env = "DISPLAY=" + x.display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
+    const std::string env = "DISPLAY=" + x.display +
+                            " XDG_CONFIG_HOME=" + (work / "config").string() +
+                            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
     const std::string window =
         env + ORV_SHOW86 + common + " --frames " + std::to_string(white + 400) + " --shot " +
         std::to_string(shotFrame) + ":" + (work / "w.png").string() + " >/dev/null 2>&1 &";
@@ -552,6 +688,431 @@ TEST(WindowHost, ShowsTheHeadlessFramesAndKeeps43WhenResized) {
     ASSERT_TRUE(host::ReadPngRgb((work / "w.png").string(), a, aw, ah));
     ASSERT_TRUE(host::ReadPngRgb((work / "h.png").string(), b, bw, bh));
     EXPECT_TRUE(aw == bw && a == b) << "the window's frame differs from the headless one";
+    fs::remove_all(work);
+}
+
+// The viewer's settings from one run to the next, under a window manager: a bad line of the
+// file told once, with its place; the size, the scaling and the volume changed in the window
+// come back at the next start (F5 there goes on from integer, F10 from 90 %); --no-settings
+// runs with the defaults and writes nothing.
+TEST_F(Window, TheViewersSettingsAreKeptFromOneRunToTheNext) {
+    if (const std::string none = StartWindowManager(); !none.empty())
+        GTEST_SKIP() << none;
+    const fs::path conf = work / "home/.config/orvelande/show86.conf";
+    fs::create_directories(conf.parent_path());
+    std::ofstream(conf) << "# my own note\nvolume = loud\nscaling = nearest\n";
+    const fs::path errors = work / "stderr.txt";
+    const std::string run = Env() + ORV_SHOW86 + " /SB --seed 1 --part 2";
+    auto started = [&] { return viewer.Find() && viewer.TitleSays("F12: screenshot", 0); };
+    {
+        Background show(run + " >/dev/null 2>" + errors.string());
+        ASSERT_TRUE(WaitFor(started, 20)) << ReadFile(errors);
+        const std::string told = ReadFile(errors);
+        const std::string where = conf.string() + ":2: ";
+        EXPECT_NE(told.find(where), std::string::npos) << told;
+        EXPECT_EQ(told.find(where), told.rfind(where)) << "told more than once: " << told;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the window placed
+        viewer.Key("F5");
+        EXPECT_TRUE(viewer.TitleSays("scaling sharp")) << viewer.Title();
+        viewer.Key("F5");
+        EXPECT_TRUE(viewer.TitleSays("scaling integer")) << viewer.Title();
+        viewer.Key("F10");
+        EXPECT_TRUE(viewer.TitleSays("sound 90 %")) << viewer.Title();
+        viewer.Run("windowsize --sync " + viewer.window + " 1000 600");
+        ASSERT_TRUE(WaitFor([&] { return WindowGeometry(viewer).width == 1000; }, 5));
+        EXPECT_EQ(show.Stop(), 143) << ReadFile(errors);
+    }
+    const std::string kept = ReadFile(conf);
+    for (const char* line :
+         {"# my own note\n", "scaling = integer\n", "volume = 90\n", "window_size = 1000x600\n"})
+        EXPECT_NE(kept.find(line), std::string::npos) << line << " not in:\n" << kept;
+    {
+        Background show(run + " >/dev/null 2>" + errors.string());
+        ASSERT_TRUE(WaitFor(started, 20)) << ReadFile(errors);
+        const Geometry g = WindowGeometry(viewer);
+        EXPECT_EQ(g.width, 1000);
+        EXPECT_EQ(g.height, 600);
+        viewer.Key("F5");
+        EXPECT_TRUE(viewer.TitleSays("scaling nearest")) << viewer.Title();
+        viewer.Key("F10");
+        EXPECT_TRUE(viewer.TitleSays("sound 80 %")) << viewer.Title();
+        EXPECT_EQ(show.Stop(), 143);
+        EXPECT_EQ(ReadFile(errors).find("show86.conf:"), std::string::npos) << ReadFile(errors);
+    }
+    const std::string before = ReadFile(conf);
+    EXPECT_NE(before.find("volume = 80\n"), std::string::npos) << before;
+    {
+        Background show(run + " --no-settings >/dev/null 2>" + errors.string());
+        ASSERT_TRUE(WaitFor(started, 20)) << ReadFile(errors);
+        viewer.Key("F10");
+        EXPECT_TRUE(viewer.TitleSays("sound 90 %")) << viewer.Title();
+        viewer.Key("F5");
+        EXPECT_TRUE(viewer.TitleSays("scaling integer")) << viewer.Title();
+        EXPECT_EQ(show.Stop(), 143);
+    }
+    EXPECT_EQ(ReadFile(conf), before) << "--no-settings wrote the file";
+}
+
+// The checkerboard title, paused, in each scaling at several window sizes, measured on the
+// screen: 4:3 within a pixel, centred; sharp fills the window one way and shows every pixel of
+// mode 13h as wide and as tall as every other to within a screen pixel; integer gives each of
+// the 400 display lines the same whole number of rows, none of them blended, the most that
+// fit; nearest, whole screen pixels. Then the CRT look: a darker row below each display line.
+// F12 writes what the window shows. Through our own scaling into the window's surface, and
+// through a renderer (OpenGL, which Mesa draws on the CPU here) with what GpuLookFor asks.
+class WindowPicture : public Window, public ::testing::WithParamInterface<std::string> {
+protected:
+    std::string Screen() const override { return "1920x1440x24"; }
+};
+
+TEST_P(WindowPicture, EachScalingMeasuredOnTheScreen) {
+    const bool renderer = GetParam() == "opengl";
+    const std::string pack = CheckerTitlePack(work).string();
+    LiveLog log(work / "f.log");
+    Background show(Env() + (renderer ? "SDL_RENDER_DRIVER=opengl " : "") + ORV_SHOW86 +
+                    " --data " + pack + " --no-settings --seed 1 /SB --scale 1 --present-log " +
+                    log.Path().string() + " >/dev/null 2>" + (work / "stderr.txt").string());
+    ASSERT_TRUE(WaitFor([&] { return LastLoggedFrame(log) >= 0 && viewer.Find(); }, 20))
+        << ReadFile(work / "stderr.txt");
+    const std::string text = log.Text(), path = text.substr(text.find(" path ") + 6,
+                                                            text.find('\n', text.find(" path ")) -
+                                                                text.find(" path ") - 6);
+    if (renderer && path.rfind("SDL renderer opengl", 0) != 0)
+        GTEST_SKIP() << "no OpenGL renderer here: " << path;
+    Checker m;
+    auto measure = [&] { return MeasureChecker(x.display, WindowGeometry(viewer), m); };
+    // The title at its full brightness (the fade done: white pixels), then paused. The rows
+    // and columns measured cross 160 white pixels of mode 13h each, 100 down.
+    // (Narrower than the frame's 640 dots, as integer is in a window under 800 rows, each
+    // screen pixel mixes the two nearest dots, and the pixels are measured down only.)
+    auto checkerboard = [&] {
+        return measure() && (m.w < 640 || m.widths.size() == 3 * 160) &&
+               m.heights.size() == 3 * 100 && !m.fullRows.empty();
+    };
+    ASSERT_TRUE(WaitFor(checkerboard, 40)) << "no checkerboard on the screen";
+    viewer.Key("Pause");
+    ASSERT_TRUE(viewer.TitleSays("paused")) << viewer.Title();
+    viewer.Run("windowmove --sync " + viewer.window + " 0 0"); // room for the largest
+
+    const Scaling kOrder[] = {Scaling::Integer, Scaling::Nearest, Scaling::Sharp}; // F5's
+    for (const std::pair<int, int>& size :
+         {std::pair{1280, 960}, {1000, 600}, {800, 700}, {1500, 1000}}) {
+        const int width = size.first, height = size.second; // (a lambda below takes them)
+        viewer.Run("windowsize --sync " + viewer.window + " " + std::to_string(width) + " " +
+                   std::to_string(height));
+        for (const Scaling mode : kOrder) {
+            const std::string name(host::ScalingName(mode));
+            const std::string where = name + " in " + std::to_string(width) + "x" +
+                                      std::to_string(height) + " (" + path + ")";
+            viewer.Key("F5"); // the title says so once the picture is drawn anew
+            ASSERT_TRUE(viewer.TitleSays("scaling " + name)) << viewer.Title();
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const Geometry g = WindowGeometry(viewer);
+                    return g.width == width && g.height == height && checkerboard();
+                },
+                5))
+                << where << ": " << m.w << "x" << m.h << " at " << m.x << "," << m.y << ", "
+                << m.widths.size() << " pixels across, " << m.heights.size() << " down";
+            EXPECT_NEAR(m.w, m.h * 4.0 / 3.0, 1.0) << where << ": " << m.w << "x" << m.h;
+            EXPECT_LE(std::abs(2 * m.x + m.w - width), 1) << where;
+            EXPECT_LE(std::abs(2 * m.y + m.h - height), 1) << where;
+            for (const std::vector<double>* sizes : {&m.widths, &m.heights}) {
+                if (sizes == &m.widths && m.w < 640)
+                    continue;
+                const auto [lo, hi] = std::minmax_element(sizes->begin(), sizes->end());
+                EXPECT_LE(*hi - *lo, 1.0) << where;
+                if (mode != Scaling::Nearest)
+                    continue;
+                for (const double size : *sizes) {
+                    EXPECT_EQ(size, std::round(size)) << where << ": a blended pixel";
+                }
+            }
+            if (mode == Scaling::Sharp) {
+                EXPECT_TRUE(m.w == width || m.h == height) << where << ": " << m.w << "x" << m.h;
+            }
+            if (mode == Scaling::Integer) {
+                ASSERT_EQ(m.h % 400, 0) << where << ": " << m.h << " rows";
+                for (const int rows : m.fullRows)
+                    EXPECT_EQ(rows, m.h / 200) << where;
+                EXPECT_FALSE(m.partRows) << where << ": a blended row";
+                EXPECT_TRUE(m.h + 400 > height || (m.h + 400) * 4 > width * 3) << where;
+            }
+        }
+    }
+
+    // The CRT look: in integer at 1280x960 (two rows a display line), the lower row of each
+    // darker by half; in sharp (2.4 rows a line), each white line of mode 13h (two display
+    // lines) with a row well below its brightest. The rows of each white line of mode 13h:
+    auto lineRows = [&](const std::vector<double>& column, int line) {
+        const double perLine = m.h / 200.0;
+        std::vector<double> rows;
+        for (int y = static_cast<int>(std::ceil(line * perLine)); y + 1 <= (line + 1) * perLine;
+             ++y)
+            rows.push_back(column[static_cast<size_t>(y)]);
+        const bool white = !rows.empty() && rows[rows.size() / 2] > 0.5; // else black, or glow
+        return white ? rows : std::vector<double>();
+    };
+    viewer.Run("windowsize --sync " + viewer.window + " 1280 960");
+    viewer.Key("F6");
+    ASSERT_TRUE(viewer.TitleSays("CRT look on")) << viewer.Title();
+    viewer.Key("F5");
+    ASSERT_TRUE(viewer.TitleSays("scaling integer")) << viewer.Title();
+    ASSERT_TRUE(WaitFor([&] { return measure() && m.h == 800; }, 5)) << m.h;
+    int lines = 0;
+    for (const std::vector<double>& column : m.columns)
+        for (int line = 0; line < 200; ++line)
+            if (const std::vector<double> rows = lineRows(column, line); !rows.empty()) {
+                ++lines;
+                ASSERT_EQ(rows.size(), 4u);
+                EXPECT_GE(rows[0], 0.75) << "line " << line;
+                EXPECT_NEAR(rows[1], rows[0] / 2, 0.05) << "line " << line;
+                EXPECT_NEAR(rows[2], rows[0], 0.05) << "line " << line;
+                EXPECT_NEAR(rows[3], rows[2] / 2, 0.05) << "line " << line;
+            }
+    EXPECT_EQ(lines, 3 * 100);
+    // F12: the picture as the window shows it, the CRT look included, without the borders.
+    viewer.Key("F12");
+    ASSERT_TRUE(viewer.TitleSays("screenshot saved")) << viewer.Title();
+    fs::path shot;
+    for (const auto& entry : fs::directory_iterator(work / "pictures/Screenshots"))
+        shot = entry.path();
+    std::vector<uint32_t> png, screen;
+    int pw = 0, ph = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(host::ReadPngRgb(shot.string(), png, pw, ph));
+    EXPECT_EQ(pw, m.w);
+    EXPECT_EQ(ph, m.h);
+    if (!renderer && pw == m.w && ph == m.h && Screenshot(x.display, screen, sw, sh)) {
+        const Geometry g = WindowGeometry(viewer);
+        size_t differ = 0;
+        for (int y = 0; y < ph; ++y)
+            for (int xx = 0; xx < pw; ++xx)
+                differ += (png[static_cast<size_t>(y) * pw + xx] & 0xFFFFFF) !=
+                          screen[static_cast<size_t>(g.y + m.y + y) * sw + g.x + m.x + xx];
+        EXPECT_EQ(differ, 0u) << "the screenshot is not what the window shows";
+    }
+    viewer.Key("F5");
+    viewer.Key("F5");
+    ASSERT_TRUE(viewer.TitleSays("scaling sharp")) << viewer.Title();
+    ASSERT_TRUE(WaitFor([&] { return measure() && m.h == 960; }, 5)) << m.h;
+    lines = 0;
+    for (const std::vector<double>& column : m.columns)
+        for (int line = 0; line < 200; ++line)
+            if (const std::vector<double> rows = lineRows(column, line); !rows.empty()) {
+                ++lines;
+                EXPECT_LE(*std::min_element(rows.begin(), rows.end()) * 5,
+                          *std::max_element(rows.begin(), rows.end()) * 4)
+                    << "no darker gap in line " << line;
+            }
+    EXPECT_EQ(lines, 3 * 100);
+    EXPECT_EQ(show.Stop(), 143);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowPicture, ::testing::Values("surface", "opengl"),
+                         [](const auto& info) { return info.param; });
+
+// Fast forward (F8 held) runs time several times its pace with the sound off, and back; paused,
+// F7 lets one frame pass at a time; and the run saved meanwhile repeats headless exactly, the
+// same frames and the same sound. The window, drawn frame after frame only where the bobs
+// changed it, shows at the end the whole frame scaled, and F12 writes just that.
+TEST_F(Window, FastForwardAndFrameStepKeepTheRunExact) {
+    const fs::path saved = work / "saved.txt";
+    std::string shots;
+    for (const int f : {1300, 1400})
+        shots += " --shot " + std::to_string(f) + ":" +
+                 (work / ("w" + std::to_string(f) + ".png")).string();
+    LiveLog log(work / "frames.log");
+    Background show(Env() + ORV_SHOW86 + " /SB --part 2 --frames 1400 --save-script " +
+                    saved.string() + " --wav " + (work / "w.wav").string() + " --present-log " +
+                    log.Path().string() + shots + " >/dev/null 2>" +
+                    (work / "stderr.txt").string());
+    ASSERT_TRUE(WaitFor([&] { return LastLoggedFrame(log) >= 100 && viewer.Find(); }, 20));
+    viewer.Run("windowmove --sync " + viewer.window + " 0 0");
+    viewer.Run("windowsize --sync " + viewer.window + " 1280 960"); // F12's own size
+    auto framesIn = [&](int ms) {
+        const long long from = LastLoggedFrame(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return LastLoggedFrame(log) - from;
+    };
+    const long long paced = framesIn(1000);
+    viewer.Run("windowfocus --sync " + viewer.window);
+    viewer.Run("keydown F8");
+    EXPECT_TRUE(viewer.TitleSays("fast forward: up to 8x, sound off")) << viewer.Title();
+    const size_t soundFrom = ReadFile(work / "device.raw").size() / 4;
+    const long long fast = framesIn(1500);
+    const std::string device = ReadFile(work / "device.raw");
+    viewer.Run("keyup F8");
+    EXPECT_TRUE(viewer.TitleDropped("fast forward")) << viewer.Title();
+    EXPECT_GT(fast, 3 * paced) << paced << " frames a second at the pace, " << fast
+                               << " in 1.5 s of fast forward";
+    EXPECT_EQ(MaxLevel(device, soundFrom + 2205, device.size() / 4), 0) << "sound played";
+    EXPECT_LT(framesIn(1000), 2 * paced) << "still fast";
+
+    viewer.Key("Pause");
+    ASSERT_TRUE(viewer.TitleSays("paused at frame ")) << viewer.Title();
+    const std::string title = viewer.Title();
+    const long long at = std::atoll(title.c_str() + title.find("paused at frame ") + 16);
+    for (long long step = 1; step <= 2; ++step) {
+        viewer.Key("F7");
+        EXPECT_TRUE(viewer.TitleSays("paused at frame " + std::to_string(at + step) + ":"))
+            << viewer.Title();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(LastLoggedFrame(log), at + 2);
+    viewer.Key("F12");
+    ASSERT_TRUE(viewer.TitleSays("screenshot saved")) << viewer.Title();
+    fs::path shot;
+    for (const auto& entry : fs::directory_iterator(work / "pictures/Screenshots"))
+        shot = entry.path();
+    std::vector<uint32_t> png, screen;
+    int pw = 0, ph = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(host::ReadPngRgb(shot.string(), png, pw, ph));
+    ASSERT_TRUE(Screenshot(x.display, screen, sw, sh));
+    ASSERT_TRUE(pw == 1280 && ph == 960 && sw >= 1280 && sh >= 960) << pw << "x" << ph;
+    size_t differ = 0;
+    for (int y = 0; y < ph; ++y)
+        for (int xx = 0; xx < pw; ++xx)
+            differ += (png[static_cast<size_t>(y) * pw + xx] & 0xFFFFFF) !=
+                      screen[static_cast<size_t>(y) * sw + xx];
+    EXPECT_EQ(differ, 0u) << "the screenshot is not what the window shows";
+    viewer.Key("Pause");
+    ASSERT_TRUE(WaitFor([&] { return !show.Running(); }, 30));
+    ASSERT_EQ(show.Stop(), 0) << ReadFile(work / "stderr.txt");
+    std::istringstream lines(log.Text());
+    int passedOver = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string frame, due, start, end, shown;
+        if (line[0] != '#' && fields >> frame >> due >> start >> end >> shown)
+            passedOver += shown == "4";
+    }
+    EXPECT_GT(passedOver, 100) << "fast forward showed every frame";
+
+    std::string headlessShots =
+        " --shot " + std::to_string(at + 2) + ":" + (work / "paused.png").string();
+    for (const int f : {1300, 1400})
+        headlessShots += " --shot " + std::to_string(f) + ":" +
+                         (work / ("h" + std::to_string(f) + ".png")).string();
+    ASSERT_EQ(
+        std::system((std::string(ORV_SHOW86) + " --headless --script " + saved.string() +
+                     " --wav " + (work / "h.wav").string() + headlessShots + " >/dev/null 2>&1")
+                        .c_str()),
+        0);
+    for (const int f : {1300, 1400}) {
+        std::vector<uint32_t> a, b;
+        int aw = 0, ah = 0, bw = 0, bh = 0;
+        ASSERT_TRUE(
+            host::ReadPngRgb((work / ("w" + std::to_string(f) + ".png")).string(), a, aw, ah));
+        ASSERT_TRUE(
+            host::ReadPngRgb((work / ("h" + std::to_string(f) + ".png")).string(), b, bw, bh));
+        EXPECT_TRUE(a == b) << "frame " << f << " differs";
+    }
+    EXPECT_EQ(ReadFile(work / "w.wav"), ReadFile(work / "h.wav")) << "the sound differs";
+    // The frame the window was paused at, scaled whole (sharp, 1280x960), is what it showed.
+    std::vector<uint32_t> frame;
+    int fw = 0, fh = 0;
+    ASSERT_TRUE(host::ReadPngArgb((work / "paused.png").string(), frame, fw, fh));
+    host::FrameScaler scaler;
+    scaler.Prepare(Scaling::Sharp, false, fw, fh, 1280, 960);
+    std::vector<uint32_t> whole(1280 * 960);
+    scaler.Scale(frame.data(), whole.data(), 1280 * 4);
+    differ = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int xx = 0; xx < 1280; ++xx)
+            differ += whole[static_cast<size_t>(y) * 1280 + xx] !=
+                      screen[static_cast<size_t>(y) * sw + xx];
+    EXPECT_EQ(differ, 0u) << "the window does not show the whole frame it was paused at";
+}
+
+// Without a sound device the demo runs silent, and the title bar says so, also when a volume
+// key is pressed.
+TEST_F(Window, WithoutASoundDeviceTheTitleSaysSo) {
+    Background show(Env() + "SDL_AUDIODRIVER=none-here " + ORV_SHOW86 +
+                    " --no-settings /SB --seed 1 --part 2 >/dev/null 2>" +
+                    (work / "stderr.txt").string());
+    ASSERT_TRUE(WaitFor([&] { return viewer.Find(); }, 20)) << ReadFile(work / "stderr.txt");
+    EXPECT_TRUE(viewer.TitleSays("no sound device")) << viewer.Title();
+    viewer.Key("F10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NE(viewer.Title().find("no sound device"), std::string::npos) << viewer.Title();
+    EXPECT_EQ(viewer.Title().find("sound 90 %"), std::string::npos) << viewer.Title();
+    EXPECT_EQ(show.Stop(), 143);
+}
+
+// Two monitors side by side, the second smaller (Xorg's dummy driver: Xvfb shows each screen
+// on a monitor of its own at 0,0), under a window manager. --display 1 opens the window there,
+// --scale cut to fit it and told; Alt+Enter fills that monitor. A window moved onto the second
+// monitor goes fullscreen there too, and the next run opens there, fullscreen, as kept.
+TEST(WindowOnTwoMonitors, AltEnterFillsTheMonitorTheWindowIsOn) {
+    if (!Have("xdotool") || !Have("openbox"))
+        GTEST_SKIP() << "xdotool or openbox is not installed";
+    const fs::path work = fs::temp_directory_path() / ("orv-monitors-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "home/.config");
+    XServer x;
+    if (!x.StartWithMonitors(work / "x", {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}}))
+        GTEST_SKIP() << "no X server with two monitors here: it takes Xorg with its dummy driver "
+                        "and xrandr, as root";
+    WindowManager wm;
+    if (!wm.Start(x.display, work / "home"))
+        GTEST_SKIP() << "openbox did not start";
+    const std::string env = "DISPLAY=" + x.display + " HOME=" + (work / "home").string() +
+                            " XDG_CONFIG_HOME=" + (work / "home/.config").string() +
+                            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
+    const fs::path errors = work / "stderr.txt";
+    const std::string run = env + ORV_SHOW86 + " /SB --seed 1 --part 2 ";
+    Viewer viewer{x.display, ""};
+    auto fills = [&](const Geometry& m) {
+        return WaitFor(
+            [&] {
+                const Geometry g = WindowGeometry(viewer);
+                return g.x == m.x && g.y == m.y && g.width == m.width && g.height == m.height;
+            },
+            10);
+    };
+    const Geometry second{1280, 0, 1024, 768};
+    {
+        Background show(run + "--no-settings --display 1 --scale 3 >/dev/null 2>" +
+                        errors.string());
+        ASSERT_TRUE(WaitFor([&] { return viewer.Find() && viewer.TitleSays("F12", 0); }, 20))
+            << ReadFile(errors);
+        EXPECT_NE(ReadFile(errors).find("--scale 3 makes a 1920x1440 window, larger than display "
+                                        "1's 1024x768 free: --scale 1 instead"),
+                  std::string::npos)
+            << ReadFile(errors);
+        const Geometry g = WindowGeometry(viewer);
+        EXPECT_TRUE(g.x >= 1280 && g.x + g.width <= 2304 && g.width == 640)
+            << g.x << " " << g.width;
+        viewer.Key("alt+Return");
+        EXPECT_TRUE(fills(second)) << WindowGeometry(viewer).x;
+        EXPECT_EQ(show.Stop(), 143);
+    }
+    {
+        Background show(run + "--scale 1 >/dev/null 2>" + errors.string());
+        ASSERT_TRUE(WaitFor([&] { return viewer.Find() && viewer.TitleSays("F12", 0); }, 20))
+            << ReadFile(errors);
+        EXPECT_LE(WindowGeometry(viewer).x + 640, 1280) << "not on the first monitor";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the window placed
+        viewer.Run("windowmove --sync " + viewer.window + " 1400 100");
+        ASSERT_TRUE(WaitFor([&] { return WindowGeometry(viewer).x >= 1280; }, 5));
+        viewer.Key("alt+Return");
+        EXPECT_TRUE(fills(second)) << WindowGeometry(viewer).x;
+        EXPECT_EQ(show.Stop(), 143);
+    }
+    const std::string kept = ReadFile(work / "home/.config/orvelande/show86.conf");
+    EXPECT_NE(kept.find("fullscreen = true\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("display = 1\n"), std::string::npos) << kept;
+    {
+        Background show(run + ">/dev/null 2>" + errors.string());
+        ASSERT_TRUE(WaitFor([&] { return viewer.Find(); }, 20)) << ReadFile(errors);
+        const bool filled = fills(second);
+        const Geometry g = WindowGeometry(viewer);
+        EXPECT_TRUE(filled) << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n"
+                            << kept << ReadFile(errors);
+        EXPECT_EQ(show.Stop(), 143);
+    }
+    wm.Stop();
+    x.Stop();
     fs::remove_all(work);
 }
 
