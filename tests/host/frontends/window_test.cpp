@@ -242,6 +242,7 @@ struct Viewer {
         return Output("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
     }
     bool Find() {
+        window.clear(); // a window of an earlier run that has gone is not this one
         std::istringstream ids(Run("search --name '^show86'"));
         ids >> window;
         return !window.empty();
@@ -1104,7 +1105,8 @@ TEST(WindowOnTwoMonitors, AltEnterFillsTheMonitorTheWindowIsOn) {
     EXPECT_NE(kept.find("display = 1\n"), std::string::npos) << kept;
     {
         Background show(run + ">/dev/null 2>" + errors.string());
-        ASSERT_TRUE(WaitFor([&] { return viewer.Find(); }, 20)) << ReadFile(errors);
+        ASSERT_TRUE(WaitFor([&] { return viewer.Find() && viewer.TitleSays("F12", 0); }, 20))
+            << ReadFile(errors);
         const bool filled = fills(second);
         const Geometry g = WindowGeometry(viewer);
         EXPECT_TRUE(filled) << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n"
