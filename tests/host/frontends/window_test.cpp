@@ -378,6 +378,14 @@ int MaxLevel(const std::string& raw, size_t fromFrame, size_t toFrame) {
     return level;
 }
 
+// The environment that keeps a window run's LeakSanitizer report to our own leaks (a
+// sanitizer build): what D-Bus keeps for the life of the process (SDL talks to the session bus
+// for the screen saver and input methods) is not ours. Its suppressions file goes into `work`.
+std::string LeakSuppressions(const fs::path& work) {
+    std::ofstream(work / "lsan.supp") << "leak:libdbus-1.so\n";
+    return "LSAN_OPTIONS=suppressions=" + (work / "lsan.supp").string() + " ";
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -394,9 +402,6 @@ protected:
         std::ofstream(work / "home/.config/user-dirs.dirs")
             << "XDG_PICTURES_DIR=\"" << (work / "pictures").string() << "\"\n";
         viewer.display = x.display;
-        // Under LeakSanitizer: what D-Bus keeps for the life of the process (SDL talks to the
-        // session bus for the screen saver and input methods) is not ours.
-        std::ofstream(work / "lsan.supp") << "leak:libdbus-1.so\n";
     }
     void TearDown() override { fs::remove_all(work); }
     // The X server's one screen.
@@ -415,8 +420,7 @@ protected:
                " XDG_CONFIG_HOME=" + (work / "home/.config").string() +
                " XDG_DATA_HOME=" + (work / "home/.local/share").string() +
                " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-               (work / "device.raw").string() +
-               " LSAN_OPTIONS=suppressions=" + (work / "lsan.supp").string() + " ";
+               (work / "device.raw").string() + " " + LeakSuppressions(work);
     }
     XServer x;
     WindowManager wm;
@@ -770,9 +774,12 @@ TEST_P(WindowPicture, EachScalingMeasuredOnTheScreen) {
     const bool renderer = GetParam() == "opengl";
     const std::string pack = CheckerTitlePack(work).string();
     LiveLog log(work / "f.log");
-    Background show(Env() + (renderer ? "SDL_RENDER_DRIVER=opengl " : "") + ORV_SHOW86 +
-                    " --data " + pack + " --no-settings --seed 1 /SB --scale 1 --present-log " +
-                    log.Path().string() + " >/dev/null 2>" + (work / "stderr.txt").string());
+    // Mesa's OpenGL driver is unloaded at exit with allocations of its own still held, which
+    // LeakSanitizer can then name by no module: leaks are looked for in the surface path's run.
+    Background show(
+        Env() + (renderer ? "SDL_RENDER_DRIVER=opengl ASAN_OPTIONS=detect_leaks=0 " : "") +
+        ORV_SHOW86 + " --data " + pack + " --no-settings --seed 1 /SB --scale 1 --present-log " +
+        log.Path().string() + " >/dev/null 2>" + (work / "stderr.txt").string());
     ASSERT_TRUE(WaitFor([&] { return LastLoggedFrame(log) >= 0 && viewer.Find(); }, 20))
         << ReadFile(work / "stderr.txt");
     const std::string text = log.Text(), path = text.substr(text.find(" path ") + 6,
@@ -906,7 +913,7 @@ TEST_P(WindowPicture, EachScalingMeasuredOnTheScreen) {
                     << "no darker gap in line " << line;
             }
     EXPECT_EQ(lines, 3 * 100);
-    EXPECT_EQ(show.Stop(), 143);
+    EXPECT_EQ(show.Stop(), 143) << ReadFile(work / "stderr.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WindowPicture, ::testing::Values("surface", "opengl"),
@@ -1059,7 +1066,7 @@ TEST(WindowOnTwoMonitors, AltEnterFillsTheMonitorTheWindowIsOn) {
         GTEST_SKIP() << "openbox did not start";
     const std::string env = "DISPLAY=" + x.display + " HOME=" + (work / "home").string() +
                             " XDG_CONFIG_HOME=" + (work / "home/.config").string() +
-                            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
+                            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + LeakSuppressions(work);
     const fs::path errors = work / "stderr.txt";
     const std::string run = env + ORV_SHOW86 + " /SB --seed 1 --part 2 ";
     Viewer viewer{x.display, ""};
@@ -1086,7 +1093,7 @@ TEST(WindowOnTwoMonitors, AltEnterFillsTheMonitorTheWindowIsOn) {
             << g.x << " " << g.width;
         viewer.Key("alt+Return");
         EXPECT_TRUE(fills(second)) << WindowGeometry(viewer).x;
-        EXPECT_EQ(show.Stop(), 143);
+        EXPECT_EQ(show.Stop(), 143) << ReadFile(errors);
     }
     {
         Background show(run + "--scale 1 >/dev/null 2>" + errors.string());
@@ -1098,7 +1105,7 @@ TEST(WindowOnTwoMonitors, AltEnterFillsTheMonitorTheWindowIsOn) {
         ASSERT_TRUE(WaitFor([&] { return WindowGeometry(viewer).x >= 1280; }, 5));
         viewer.Key("alt+Return");
         EXPECT_TRUE(fills(second)) << WindowGeometry(viewer).x;
-        EXPECT_EQ(show.Stop(), 143);
+        EXPECT_EQ(show.Stop(), 143) << ReadFile(errors);
     }
     const std::string kept = ReadFile(work / "home/.config/orvelande/show86.conf");
     EXPECT_NE(kept.find("fullscreen = true\n"), std::string::npos) << kept;
@@ -1111,7 +1118,7 @@ TEST(WindowOnTwoMonitors, AltEnterFillsTheMonitorTheWindowIsOn) {
         const Geometry g = WindowGeometry(viewer);
         EXPECT_TRUE(filled) << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n"
                             << kept << ReadFile(errors);
-        EXPECT_EQ(show.Stop(), 143);
+        EXPECT_EQ(show.Stop(), 143) << ReadFile(errors);
     }
     wm.Stop();
     x.Stop();
