@@ -29,7 +29,7 @@ import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 import { launchChromium } from './browser.mjs';
-import { spectralSimilarity } from './spectrum.mjs';
+import { spectralSimilarity } from './sound-alike.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const args = { native: path.join(root, 'build'), bundle: path.join(root, 'build-web/bundle'), only: null, keep: null };

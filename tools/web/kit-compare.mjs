@@ -4,7 +4,7 @@
 // (build-web/orv_kit_render.js, platform/web_openmpt.cpp, web/openmpt.mjs). Prints both
 // libraries' versions, how many samples are equal, and the similarity of the two renders'
 // spectra: the cosine of their magnitude spectra, averaged over 4096-sample Hann windows with
-// half overlap (1 for the same spectrum, 0 for nothing in common; tools/web/spectrum.mjs).
+// half overlap (1 for the same spectrum, 0 for nothing in common; tools/web/sound-alike.mjs).
 //
 //   node tools/web/kit-compare.mjs [--module build/data/LEMMING.MOD] [--rate 22000]
 //        [--seconds 1] [--from 0] [--stereo] [--native build/orv_kit_render]
@@ -21,7 +21,7 @@ import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { loadOpenmpt } from '../../web/openmpt.mjs';
-import { spectralSimilarity } from './spectrum.mjs';
+import { spectralSimilarity } from './sound-alike.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(import.meta.url);

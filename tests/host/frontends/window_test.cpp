@@ -1,10 +1,10 @@
-// The window host in a real window: an X server of its own (Xvfb, on the display it picks; Xorg's
-// dummy driver for two monitors), a window manager of its own where one is needed (openbox),
-// SDL's X11 video driver and a silent audio driver. The window shows the headless host's frames for
-// the same input, draws each scaling as it should at any size, answers the viewer's keys (driven
-// by xdotool), keeps the viewer's settings from one run to the next, goes fullscreen on the
-// display it is on, and saves the input of a watched run so that the headless host repeats it,
-// fast forward and single frames included.
+// The window host in a real window: an X server of its own (Xvfb or, for two monitors, Xorg with
+// its dummy driver, each started with -displayfd on the display it picks), a window manager of its
+// own where one is needed (openbox), SDL's X11 video driver and a silent audio driver. The window
+// shows the headless host's frames for the same input, draws each scaling as it should at any size,
+// answers the viewer's keys (driven by xdotool), keeps the viewer's settings from one run to the
+// next, goes fullscreen on the display it is on, and saves the input of a watched run so that the
+// headless host repeats it, fast forward and single frames included.
 #include <gtest/gtest.h>
 
 #include <chrono>
