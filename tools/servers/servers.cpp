@@ -27,18 +27,6 @@ void StopProcess(pid_t& pid) {
     pid = -1;
 }
 
-// The output of a shell command.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
@@ -171,7 +159,7 @@ bool XServer::StartWithMonitors(const fs::path& folder, const std::vector<Monito
     if (std::system((xrandr + "--fb " + std::to_string(width) + "x" + std::to_string(height) +
                      outputs + " >/dev/null 2>&1")
                         .c_str()) != 0 ||
-        !WaitFor([&] { return Output(xrandr + "--listmonitors").rfind(listed, 0) == 0; },
+        !WaitFor([&] { return CommandOutput(xrandr + "--listmonitors").rfind(listed, 0) == 0; },
                  std::chrono::seconds(10))) {
         Stop();
         return false;
@@ -198,7 +186,7 @@ bool WindowManager::Start(const std::string& display, const fs::path& home) {
     }
     const std::string check =
         "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-    if (WaitFor([&] { return Output(check).find("window id") != std::string::npos; },
+    if (WaitFor([&] { return CommandOutput(check).find("window id") != std::string::npos; },
                 std::chrono::seconds(30)))
         return true;
     Stop();
@@ -248,5 +236,16 @@ std::string PulseServer::Address() const { return "unix:" + (dir / "native").str
 void PulseServer::Stop() { StopProcess(pid); }
 
 PulseServer::~PulseServer() { Stop(); }
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
 
 } // namespace servers

@@ -14,6 +14,9 @@ namespace servers {
 // True when `program` is on the PATH.
 bool Have(const char* program);
 
+// What a shell command writes to its standard output (empty when it cannot be run).
+std::string CommandOutput(const std::string& command);
+
 // One monitor of a desktop of several: its place and size in the X screen.
 struct Monitor {
     int x = 0, y = 0, width = 0, height = 0;

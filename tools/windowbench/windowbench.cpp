@@ -101,21 +101,10 @@ long long CpuMicros(pid_t pid) {
     return (utime + stime) * 1000000 / sysconf(_SC_CLK_TCK);
 }
 
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 // The server's sink inputs, as pactl lists them: show86's stream is there while it plays.
 bool Show86PlaysInto(const servers::PulseServer& pulse) {
     const std::string inputs =
-        CommandOutput("pactl -s " + pulse.Address() + " list sink-inputs 2>/dev/null");
+        servers::CommandOutput("pactl -s " + pulse.Address() + " list sink-inputs 2>/dev/null");
     return inputs.find("application.process.binary = \"show86\"") != std::string::npos;
 }
 

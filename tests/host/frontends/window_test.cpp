@@ -34,22 +34,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using host::Scaling;
+using servers::CommandOutput;
 using servers::Have;
 using servers::WindowManager;
 using servers::XServer;
 
 // The root window of the X server as 0xRRGGBB pixels, through xwd's ZPixmap dump.
 bool Screenshot(const std::string& display, std::vector<uint32_t>& px, int& w, int& h) {
-    const std::string command = "xwd -silent -root -display " + display;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    std::string data;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        data.append(buffer, n);
-    pclose(pipe);
+    const std::string data = CommandOutput("xwd -silent -root -display " + display);
     auto field = [&](int i) {
         const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + 4 * i;
         return static_cast<uint32_t>(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]);
@@ -116,20 +108,6 @@ bool AllWhite(const fs::path& png) {
         if ((p & 0xFFFFFF) != 0xFFFFFF)
             return false;
     return true;
-}
-
-// The output of a shell command.
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -239,7 +217,7 @@ struct Viewer {
     std::string display;
     std::string window;
     std::string Run(const std::string& args) const {
-        return Output("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+        return CommandOutput("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
     }
     bool Find() {
         window.clear(); // a window of an earlier run that has gone is not this one
@@ -378,6 +356,21 @@ int MaxLevel(const std::string& raw, size_t fromFrame, size_t toFrame) {
     return level;
 }
 
+// The window's shots of `frames` (wN.png) and its device sound (w.wav) against those of the
+// headless replay of its saved script (hN.png, h.wav).
+void ExpectTheSameRun(const fs::path& work, std::initializer_list<int> frames) {
+    for (const int f : frames) {
+        std::vector<uint32_t> a, b;
+        int aw = 0, ah = 0, bw = 0, bh = 0;
+        ASSERT_TRUE(
+            host::ReadPngRgb((work / ("w" + std::to_string(f) + ".png")).string(), a, aw, ah));
+        ASSERT_TRUE(
+            host::ReadPngRgb((work / ("h" + std::to_string(f) + ".png")).string(), b, bw, bh));
+        EXPECT_TRUE(a == b) << "frame " << f << " differs";
+    }
+    EXPECT_EQ(ReadFile(work / "w.wav"), ReadFile(work / "h.wav")) << "the sound differs";
+}
+
 // The environment that keeps a window run's LeakSanitizer report to our own leaks (a
 // sanitizer build): what D-Bus keeps for the life of the process (SDL talks to the session bus
 // for the screen saver and input methods) is not ours. Its suppressions file goes into `work`.
@@ -439,9 +432,10 @@ TEST_F(Window, TheViewersKeysDoWhatTheTitleBarSays) {
     EXPECT_TRUE(viewer.TitleSays("F12: screenshot")) << viewer.Title();
     // The window carries the icon drawn by the content generator.
     if (Have("xprop")) {
-        EXPECT_NE(Output("DISPLAY=" + x.display + " xprop -id " + viewer.window + " _NET_WM_ICON")
-                      .find("Icon (64 x 64)"),
-                  std::string::npos);
+        EXPECT_NE(
+            CommandOutput("DISPLAY=" + x.display + " xprop -id " + viewer.window + " _NET_WM_ICON")
+                .find("Icon (64 x 64)"),
+            std::string::npos);
     }
 
     // A click captures the mouse, Ctrl+F10 or a middle click frees it.
@@ -597,16 +591,7 @@ TEST_F(Window, ASavedRunRepeatsHeadless) {
                      " --wav " + (work / "h.wav").string() + headlessShots + " >/dev/null 2>&1")
                         .c_str()),
         0);
-    for (const int f : {400, 1000, 1500}) {
-        std::vector<uint32_t> a, b;
-        int aw = 0, ah = 0, bw = 0, bh = 0;
-        ASSERT_TRUE(
-            host::ReadPngRgb((work / ("w" + std::to_string(f) + ".png")).string(), a, aw, ah));
-        ASSERT_TRUE(
-            host::ReadPngRgb((work / ("h" + std::to_string(f) + ".png")).string(), b, bw, bh));
-        EXPECT_TRUE(a == b) << "frame " << f << " differs";
-    }
-    EXPECT_EQ(ReadFile(work / "w.wav"), ReadFile(work / "h.wav")) << "the sound differs";
+    ExpectTheSameRun(work, {400, 1000, 1500});
     // The viewer's click mattered: without it, frame 1500 is still the bobs.
     ASSERT_EQ(std::system((std::string(ORV_SHOW86) + " --headless /SB --part 2 --frames 1500 " +
                            "--shot 1500:" + (work / "n.png").string() + " >/dev/null 2>&1")
@@ -1006,16 +991,7 @@ TEST_F(Window, FastForwardAndFrameStepKeepTheRunExact) {
                      " --wav " + (work / "h.wav").string() + headlessShots + " >/dev/null 2>&1")
                         .c_str()),
         0);
-    for (const int f : {1300, 1400}) {
-        std::vector<uint32_t> a, b;
-        int aw = 0, ah = 0, bw = 0, bh = 0;
-        ASSERT_TRUE(
-            host::ReadPngRgb((work / ("w" + std::to_string(f) + ".png")).string(), a, aw, ah));
-        ASSERT_TRUE(
-            host::ReadPngRgb((work / ("h" + std::to_string(f) + ".png")).string(), b, bw, bh));
-        EXPECT_TRUE(a == b) << "frame " << f << " differs";
-    }
-    EXPECT_EQ(ReadFile(work / "w.wav"), ReadFile(work / "h.wav")) << "the sound differs";
+    ExpectTheSameRun(work, {1300, 1400});
     // The frame the window was paused at, scaled whole (sharp, 1280x960), is what it showed.
     std::vector<uint32_t> frame;
     int fw = 0, fh = 0;
