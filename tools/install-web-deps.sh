@@ -3,8 +3,7 @@
 # node-acorn, which its JavaScript optimiser needs) and chromium for the browser tests, then the
 # npm packages pinned in web/package-lock.json (chiptune3's libopenmpt for the MOD kit,
 # puppeteer-core to drive chromium; it downloads no browser). The kit's headers are the native
-# build's libopenmpt-dev (tools/install-deps.sh, which calls this). Uses sudo only when not run
-# as root.
+# build's libopenmpt-dev (tools/install-deps.sh). Uses sudo only when not run as root.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(emscripten node-acorn chromium)
@@ -12,18 +11,7 @@ packages=(emscripten node-acorn chromium)
 # image does: Debian's would replace it).
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/tools/apt-install.sh" "${packages[@]}"
 # The npm packages, again whenever the lock file is newer than what was installed from it.
 web="$root/web"
 stamp="$web/node_modules/.package-lock.json"

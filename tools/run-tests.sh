@@ -7,6 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
+"$root/tools/install-web-deps.sh"
 "$root/tools/check-format.sh"
 "$root/tools/build.sh" "$root/build" -DORV_WERROR=ON
 # The optimised build a package makes: -O3 warns of things -O2 does not see.

@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
 done
 if [ "$build" = 1 ]; then
   "$root/tools/install-deps.sh"
+  "$root/tools/install-web-deps.sh"
   "$root/tools/build-web.sh" "$root/build-web" >/dev/null
 fi
 bundle="$root/build-web/bundle"
