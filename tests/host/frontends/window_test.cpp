@@ -415,6 +415,16 @@ protected:
                " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
                (work / "device.raw").string() + " " + LeakSuppressions(work);
     }
+    // F12 in the window: the screenshot it saved, once the title bar says so (else empty).
+    fs::path PressF12() {
+        viewer.Key("F12");
+        if (!viewer.TitleSays("screenshot saved"))
+            return {};
+        fs::path shot;
+        for (const auto& entry : fs::directory_iterator(work / "pictures/Screenshots"))
+            shot = entry.path();
+        return shot;
+    }
     XServer x;
     WindowManager wm;
     fs::path work;
@@ -865,11 +875,8 @@ TEST_P(WindowPicture, EachScalingMeasuredOnTheScreen) {
             }
     EXPECT_EQ(lines, 3 * 100);
     // F12: the picture as the window shows it, the CRT look included, without the borders.
-    viewer.Key("F12");
-    ASSERT_TRUE(viewer.TitleSays("screenshot saved")) << viewer.Title();
-    fs::path shot;
-    for (const auto& entry : fs::directory_iterator(work / "pictures/Screenshots"))
-        shot = entry.path();
+    const fs::path shot = PressF12();
+    ASSERT_FALSE(shot.empty()) << viewer.Title();
     std::vector<uint32_t> png, screen;
     int pw = 0, ph = 0, sw = 0, sh = 0;
     ASSERT_TRUE(host::ReadPngRgb(shot.string(), png, pw, ph));
@@ -952,11 +959,8 @@ TEST_F(Window, FastForwardAndFrameStepKeepTheRunExact) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(LastLoggedFrame(log), at + 2);
-    viewer.Key("F12");
-    ASSERT_TRUE(viewer.TitleSays("screenshot saved")) << viewer.Title();
-    fs::path shot;
-    for (const auto& entry : fs::directory_iterator(work / "pictures/Screenshots"))
-        shot = entry.path();
+    const fs::path shot = PressF12();
+    ASSERT_FALSE(shot.empty()) << viewer.Title();
     std::vector<uint32_t> png, screen;
     int pw = 0, ph = 0, sw = 0, sh = 0;
     ASSERT_TRUE(host::ReadPngRgb(shot.string(), png, pw, ph));
