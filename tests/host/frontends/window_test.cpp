@@ -70,33 +70,35 @@ bool Screenshot(const std::string& display, std::vector<uint32_t>& px, int& w, i
     return true;
 }
 
-// A content pack whose title picture is all white, so that the picture's edges show on the
-// screen of the X server for the 501 frames the title is held.
-fs::path WhiteTitlePack(const fs::path& work) {
+// A copy of the content pack in `work` with `title` as its title picture (Title.TAC: a byte,
+// the 256 palette entries, the 320x200 pixels).
+fs::path PackWithTitle(const fs::path& work, const std::vector<char>& title) {
     fs::path pack = work / "data";
     fs::copy(ORV_DATA_DIR, pack, fs::copy_options::recursive);
-    std::vector<char> title(64769, 0);
-    for (int i = 0; i < 768; ++i)
-        title[1 + i] = 63;
     std::ofstream(pack / "Title.TAC", std::ios::binary)
         .write(title.data(), static_cast<std::streamsize>(title.size()));
     return pack;
 }
 
+// A content pack whose title picture is all white, so that the picture's edges show on the
+// screen of the X server for the 501 frames the title is held.
+fs::path WhiteTitlePack(const fs::path& work) {
+    std::vector<char> title(64769, 0);
+    for (int i = 0; i < 768; ++i)
+        title[1 + i] = 63;
+    return PackWithTitle(work, title);
+}
+
 // A content pack whose title picture is a checkerboard of white and black mode 13h pixels, so
 // that the size of every one of them can be measured on the screen while the title is held.
 fs::path CheckerTitlePack(const fs::path& work) {
-    fs::path pack = work / "data";
-    fs::copy(ORV_DATA_DIR, pack, fs::copy_options::recursive);
     std::vector<char> title(64769, 0);
     for (int i = 3; i < 6; ++i)
         title[1 + i] = 63; // colour 1 white, colour 0 black
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             title[769 + y * 320 + x] = static_cast<char>((x + y) & 1);
-    std::ofstream(pack / "Title.TAC", std::ios::binary)
-        .write(title.data(), static_cast<std::streamsize>(title.size()));
-    return pack;
+    return PackWithTitle(work, title);
 }
 
 bool AllWhite(const fs::path& png) {
